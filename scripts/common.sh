@@ -1,0 +1,32 @@
+# Shared by scripts/build and scripts/test.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+log() { printf '[%s] %s\n' "$(basename "$0")" "$*"; }
+
+# Install the system packages and fetch JUCE (idempotent).
+JUCE_DIR="$(bash "$ROOT/scripts/deps.sh" | tail -n 1)"
+
+JOBS="${VARKO_JOBS:-$(nproc)}"
+REAL_HOME="$HOME"
+export CCACHE_DIR="${CCACHE_DIR:-$REAL_HOME/.cache/ccache}"
+export CCACHE_BASEDIR="$ROOT"
+export CCACHE_SLOPPINESS="time_macros,include_file_mtime,include_file_ctime"
+export CCACHE_NOHASHDIR=1
+ccache --max-size=10G >/dev/null 2>&1 || true
+
+# Builds run with HOME inside the build tree: JUCE's VST3 manifest step loads the
+# bundle and constructs the processor, which would otherwise write presets into
+# the builder's own home.
+configure_and_build() {
+  local dir="$1"; shift
+  local home="$dir/build-home"
+  mkdir -p "$home/.config"
+  log "configuring $dir"
+  cmake -S "$ROOT" -B "$dir" -G Ninja \
+    -DVARKO_JUCE_DIR="$JUCE_DIR" \
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+    "$@" >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
+  log "building $dir with $JOBS jobs"
+  HOME="$home" XDG_CONFIG_HOME="$home/.config" cmake --build "$dir" -j "$JOBS"
+}

@@ -1,0 +1,128 @@
+#include "host/PluginHost.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// One loaded instance of the freshly built bundle for the whole suite.
+class Vst3Bundle : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        juce::String error;
+        loaded = std::make_unique<varkohost::LoadedPlugin> (varkohost::loadBundle (juce::File (VARKO_VST3_BUNDLE), 48000.0, 512, error));
+        ASSERT_NE (loaded->instance, nullptr) << error;
+    }
+
+    static void TearDownTestSuite() { loaded.reset(); }
+
+    static juce::AudioPluginInstance& plugin() { return *loaded->instance; }
+
+    static inline std::unique_ptr<varkohost::LoadedPlugin> loaded;
+};
+
+TEST_F (Vst3Bundle, HasTheIdentityAHostShows)
+{
+    const auto& d = loaded->description;
+    EXPECT_EQ (d.name, "VARKO");
+    EXPECT_EQ (d.manufacturerName, "Orvane");
+    EXPECT_EQ (d.version, "1.5.0");
+    EXPECT_EQ (d.category, "Fx|Distortion|Dynamics");
+    EXPECT_FALSE (d.isInstrument);
+    EXPECT_EQ (plugin().getName(), "VARKO");
+    EXPECT_EQ (plugin().getLatencySamples(), 0);
+    EXPECT_EQ (plugin().getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE (plugin().acceptsMidi());
+    EXPECT_FALSE (plugin().producesMidi());
+    // JUCE's VST3 client publishes a program list only for more than one program.
+    EXPECT_LE (plugin().getNumPrograms(), 1);
+    EXPECT_TRUE (plugin().getProgramName (0).isEmpty());
+    EXPECT_TRUE (plugin().hasEditor());
+}
+
+TEST_F (Vst3Bundle, OneStereoBusEachWayAndOnlyMatchingLayouts)
+{
+    ASSERT_EQ (plugin().getBusCount (true), 1);
+    ASSERT_EQ (plugin().getBusCount (false), 1);
+    EXPECT_EQ (plugin().getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (plugin().getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (plugin().getBus (true, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+
+    auto layoutOf = [] (juce::AudioChannelSet in, juce::AudioChannelSet out)
+    {
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (in);
+        l.outputBuses.add (out);
+        return l;
+    };
+
+    EXPECT_TRUE (plugin().checkBusesLayoutSupported (layoutOf (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono())));
+    EXPECT_TRUE (plugin().checkBusesLayoutSupported (layoutOf (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo())));
+    EXPECT_FALSE (plugin().checkBusesLayoutSupported (layoutOf (juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo())));
+    EXPECT_FALSE (plugin().checkBusesLayoutSupported (layoutOf (juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1())));
+    EXPECT_TRUE (plugin().setBusesLayout (layoutOf (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo())));
+}
+
+TEST_F (Vst3Bundle, ExposesTheParametersInHostOrderPlusTheHostBypass)
+{
+    struct Expected
+    {
+        const char* id;
+        const char* name;
+        const char* defaultText;
+    };
+
+    const Expected expected[] {
+        { "InGain", "Input", "0.00 dB" }, { "OutGain", "Output", "0.00 dB" }, { "Bypass", "Bypass", "Off" },
+        { "Attack", "Attack", "5.00 ms" }, { "Release", "Release", "10 ms" }, { "RatioFloat", "Ratio", "4.00:1" },
+        { "DualMono", "Channel Mode (ignored in mono)", "Stereo" }, { "ReleaseShape", "DC Threshold", "50%" },
+        { "SafeLimiterMode", "Limiter Mode", "Safe" }, { "Mix", "Global Mix", "100%" }, { "MOD", "Vintage Mode", "Off" },
+        { "HPF_SC", "Sidechain HPF", "Off" }, { "LPF_SC", "Sidechain LPF", "Off" }, { "Depth", "Depth", "0.00 dB" },
+        { "Detail", "Detail", "0%" }, { "Drive", "Drive", "0%" }, { "TRAFO1", "Input Transformer", "On" },
+        { "TRAFO2", "Output Transformer", "On" },
+    };
+
+    const auto& params = plugin().getParameters();
+    // JUCE's VST3 wrapper adds a host bypass parameter of its own at the end.
+    ASSERT_EQ (params.size(), 19);
+
+    for (int i = 0; i < 18; ++i)
+    {
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (params[i]);
+        ASSERT_NE (hosted, nullptr);
+        EXPECT_EQ (hosted->getParameterID(), varkohost::vst3ParameterIdFor (expected[i].id)) << i;
+        EXPECT_EQ (params[i]->getName (100), juce::String (expected[i].name)) << i;
+        EXPECT_EQ (params[i]->getText (params[i]->getDefaultValue(), 100), juce::String (expected[i].defaultText)) << i;
+    }
+
+    auto* release = varkohost::findParameter (plugin(), "Release");
+    ASSERT_NE (release, nullptr);
+    EXPECT_EQ (release->getText (0.75f, 100), "138 ms");
+    EXPECT_NEAR (release->getValueForText ("100"), 0.5f, 1e-6f);
+
+    auto* lpf = varkohost::findParameter (plugin(), "LPF_SC");
+    ASSERT_NE (lpf, nullptr);
+    EXPECT_NEAR (lpf->getValueForText ("5 kHz") * 191.0f, 40.0f, 1e-3f);
+    EXPECT_EQ (varkohost::findParameter (plugin(), "InGain")->getLabel(), "dB");
+}
+
+TEST_F (Vst3Bundle, PassesAudioThroughUnchanged)
+{
+    plugin().prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> audio (2, 1024), original (2, 1024);
+    juce::Random random (1);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 1024; ++i)
+            audio.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
+
+    original.makeCopyOf (audio);
+    varkohost::processInBlocks (plugin(), audio, 512);
+    plugin().releaseResources();
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 1024; ++i)
+            ASSERT_EQ (audio.getSample (c, i), original.getSample (c, i));
+}
+} // namespace
