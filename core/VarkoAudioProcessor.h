@@ -2,11 +2,13 @@
 
 #include "core/MessageThreadPoller.h"
 #include "core/ParameterLayout.h"
+#include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <memory>
 
 class VarkoAudioProcessor : public juce::AudioProcessor,
                             public juce::ChangeBroadcaster,
@@ -47,6 +49,11 @@ public:
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
 
+    //==============================================================================
+    // Presets: the preset service, created in the constructor body.
+    std::unique_ptr<PresetManager> presetManager;
+
+    //==============================================================================
     Orvane::rt::MessageThreadPoller messagePoller;
 
     // The parameters' plain-value atomics in RawParam order: the only way the
