@@ -365,3 +365,8 @@ void VarkoAudioProcessor::setSlotPresetOrigin (int slot, const juce::String& key
     setDirtyMask (slot, mask);
     notifyStateChanged();
 }
+
+bool VarkoAudioProcessor::presetKeyNamesExistingFile (const juce::String& key) const
+{
+    return presetManager != nullptr && presetManager->getPresetFile (key).existsAsFile();
+}

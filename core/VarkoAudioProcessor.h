@@ -4,11 +4,14 @@
 #include "core/HoldOffWindow.h"
 #include "core/MessageThreadPoller.h"
 #include "core/ParameterLayout.h"
+#include "dsp/MeterFeed.h"
+#include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 class VarkoAudioProcessor : public juce::AudioProcessor,
@@ -121,7 +124,21 @@ public:
     std::atomic<juce::int32> stateChangeCounter { 0 };
     std::atomic<bool> recompareRequested { false };
 
+    //==============================================================================
+    // Presets: the preset service, created in the constructor body.
+    std::unique_ptr<PresetManager> presetManager;
+
+    //==============================================================================
     Orvane::rt::MessageThreadPoller messagePoller;
+
+    //==============================================================================
+    // Signal path: meter values for the editor, and the editor-set values the
+    // audio thread reads once per block.
+    MeterFeed meterFeed;
+    std::atomic<bool> wobbleEnabled { false };
+    std::atomic<float> voicingSpeedPercent { 50.0f };
+    std::atomic<float> voicingTailPercent { 50.0f };
+    std::atomic<float> voicingDcPercent { 50.0f };
 
     // The parameters' plain-value atomics in RawParam order: the only way the
     // audio thread reads parameters.
