@@ -2,11 +2,14 @@
 
 #include "core/MessageThreadPoller.h"
 #include "core/ParameterLayout.h"
+#include "dsp/MeterFeed.h"
+#include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <memory>
 
 class VarkoAudioProcessor : public juce::AudioProcessor,
                             public juce::ChangeBroadcaster,
@@ -47,7 +50,21 @@ public:
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
 
+    //==============================================================================
+    // Presets: the preset service, created in the constructor body.
+    std::unique_ptr<PresetManager> presetManager;
+
+    //==============================================================================
     Orvane::rt::MessageThreadPoller messagePoller;
+
+    //==============================================================================
+    // Signal path: meter values for the editor, and the editor-set values the
+    // audio thread reads once per block.
+    MeterFeed meterFeed;
+    std::atomic<bool> wobbleEnabled { false };
+    std::atomic<float> voicingSpeedPercent { 50.0f };
+    std::atomic<float> voicingTailPercent { 50.0f };
+    std::atomic<float> voicingDcPercent { 50.0f };
 
     // The parameters' plain-value atomics in RawParam order: the only way the
     // audio thread reads parameters.
