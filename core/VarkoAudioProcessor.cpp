@@ -7,6 +7,8 @@ VarkoAudioProcessor::VarkoAudioProcessor()
       parameters (*this, nullptr, "PARAMETERS_V2", createParameterLayout()),
       messagePoller ([this] { recompareActiveSlot(); })
 {
+    presetManager = std::make_unique<PresetManager> (parameters, "VARKO");
+
     for (size_t i = 0; i < rawParameterIdList.size(); ++i)
         rawParameterValues[i] = parameters.getRawParameterValue (rawParameterIdList[i]);
 

@@ -3,11 +3,13 @@
 #include "core/MessageThreadPoller.h"
 #include "core/ParameterLayout.h"
 #include "dsp/MeterFeed.h"
+#include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <memory>
 
 class VarkoAudioProcessor : public juce::AudioProcessor,
                             public juce::ChangeBroadcaster,
@@ -48,6 +50,11 @@ public:
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
 
+    //==============================================================================
+    // Presets: the preset service, created in the constructor body.
+    std::unique_ptr<PresetManager> presetManager;
+
+    //==============================================================================
     Orvane::rt::MessageThreadPoller messagePoller;
 
     //==============================================================================

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "presets/PresetKeys.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The processor's preset service: the per-user preset folder with its
+// "Factory" and "User" sub-folders, the factory presets installed from the
+// plug-in's embedded data, preset keys and their files, loading and saving.
+class PresetManager
+{
+public:
+    PresetManager (juce::AudioProcessorValueTreeState& state, const juce::String& productName);
+
+    // The file a preset key names, or the empty File when the key is rejected
+    // or would lead outside the preset folder. The file need not exist.
+    juce::File getPresetFile (const juce::String& key) const;
+
+    // The keys of every preset file below the preset folder, sorted ignoring case.
+    juce::StringArray getPresetKeys() const;
+
+    juce::AudioProcessorValueTreeState& state;
+    const juce::String productName;
+    const juce::File presetsFolder; // empty when there is no per-user data folder
+    const juce::File factoryFolder;
+    const juce::File userFolder;
+
+private:
+    void createFoldersAndInstallFactoryPresets();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
+};
+
