@@ -12,16 +12,20 @@ VarkoAudioProcessor::VarkoAudioProcessor()
     for (size_t i = 0; i < rawParameterIdList.size(); ++i)
         rawParameterValues[i] = parameters.getRawParameterValue (rawParameterIdList[i]);
 
+    initialiseSlots();
+
     messagePoller.startTimer (Orvane::rt::MessageThreadPoller::defaultIntervalMs);
 }
 
 VarkoAudioProcessor::~VarkoAudioProcessor()
 {
     messagePoller.stop();
+    removeSlotParameterListeners();
 }
 
 void VarkoAudioProcessor::prepareToPlay (double, int)
 {
+    captureEmptySlots();
 }
 
 void VarkoAudioProcessor::releaseResources()
@@ -38,14 +42,6 @@ juce::AudioProcessorEditor* VarkoAudioProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-void VarkoAudioProcessor::getStateInformation (juce::MemoryBlock&)
-{
-}
-
-void VarkoAudioProcessor::setStateInformation (const void*, int)
-{
-}
-
 bool VarkoAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto out = layouts.getMainOutputChannelSet();
@@ -54,14 +50,6 @@ bool VarkoAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
         return false;
 
     return layouts.getMainInputChannelSet() == out;
-}
-
-void VarkoAudioProcessor::parameterChanged (const juce::String&, float)
-{
-}
-
-void VarkoAudioProcessor::recompareActiveSlot()
-{
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

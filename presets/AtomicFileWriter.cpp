@@ -21,17 +21,22 @@ bool writeAllBytes (const juce::File& file, const void* data, size_t numBytes, i
 }
 } // namespace
 
+bool ensureFolderExists (const juce::File& folder)
+{
+    if (folder.getFullPathName().isEmpty())
+        return false;
+
+    // Another process may be creating the same chain at this moment; its
+    // mkdir winning over ours is success, so only the end result counts.
+    for (int attempt = 0; attempt < 3 && ! folder.isDirectory(); ++attempt)
+        folder.createDirectory();
+
+    return folder.isDirectory();
+}
+
 AtomicWriteStatus prepareTargetFolder (const juce::File& target)
 {
-    if (target.getFullPathName().isEmpty())
-        return AtomicWriteStatus::createFolderFailed;
-
-    const auto parent = target.getParentDirectory();
-
-    if (! parent.isDirectory() && ! parent.createDirectory().wasOk())
-        return AtomicWriteStatus::createFolderFailed;
-
-    if (! parent.isDirectory())
+    if (target.getFullPathName().isEmpty() || ! ensureFolderExists (target.getParentDirectory()))
         return AtomicWriteStatus::createFolderFailed;
 
     return hasWriteAccessForTarget (target) ? AtomicWriteStatus::ok : AtomicWriteStatus::writeAccessDenied;

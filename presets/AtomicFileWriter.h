@@ -26,6 +26,10 @@ struct AtomicWriteOptions
 AtomicWriteStatus writeFileAtomically (const juce::File& target, const void* data, size_t numBytes,
                                        AtomicWriteOptions options = {});
 
+// Creates folder with its missing parents; true when it exists as a folder
+// afterwards. An empty File is never created.
+bool ensureFolderExists (const juce::File& folder);
+
 // The parent folder of target exists (created with its parents when missing)
 // and the target, or the folder when there is no target yet, is writable.
 AtomicWriteStatus prepareTargetFolder (const juce::File& target);

@@ -1,10 +1,16 @@
 #include "presets/PresetManager.h"
 
 #include "platform/UserDataFolder.h"
+#include "presets/AtomicFileWriter.h"
+#include "presets/FactoryPresetSync.h"
 #include "presets/PresetKeys.h"
 
 namespace
 {
+// Set by the first PresetManager of the process, which installs the factory
+// presets; every later one only synchronises them.
+std::atomic<bool> factoryPresetsInstalled { false };
+
 juce::File presetRootFor (const juce::String& productName)
 {
     const auto base = platform::getUserDataFolder();
@@ -33,11 +39,32 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& stateToUse, co
 
 void PresetManager::createFoldersAndInstallFactoryPresets()
 {
-    if (presetsFolder.getFullPathName().isEmpty())
-        return;
+    // Without a per-user data folder nothing is created anywhere; the
+    // synchronisation below then reports the failure.
+    if (presetsFolder.getFullPathName().isNotEmpty())
+    {
+        ensureFolderExists (factoryFolder);
+        ensureFolderExists (userFolder);
 
-    factoryFolder.createDirectory();
-    userFolder.createDirectory();
+        bool expected = false;
+
+        if (factoryPresetsInstalled.compare_exchange_strong (expected, true))
+            installFactoryPresets();
+    }
+
+    syncFactoryPresets (presetsFolder, getShippedFactoryPresets());
+}
+
+void PresetManager::installFactoryPresets()
+{
+    // "Default" is always rewritten; the others only where missing.
+    bool first = true;
+
+    for (const auto& entry : getShippedFactoryPresets())
+    {
+        installFactoryPreset (entry.fileName, factoryFolder.getChildFile (entry.fileName), first);
+        first = false;
+    }
 }
 
 juce::File PresetManager::getPresetFile (const juce::String& key) const

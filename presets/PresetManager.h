@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/PresetKeys.h"
+#include "presets/PresetSaveResult.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -19,6 +20,15 @@ public:
     // The keys of every preset file below the preset folder, sorted ignoring case.
     juce::StringArray getPresetKeys() const;
 
+    // Saves the current parameters as "User/<safe name>"; outKey is that key
+    // on success and empty otherwise.
+    PresetSaveResult saveUserPreset (const juce::String& name, juce::String& outKey);
+    PresetSaveResult saveUserPresetAtKey (const juce::String& key);
+
+    // Writes the current parameter state to target in one step: the old file
+    // is either fully replaced or left as it was.
+    PresetSaveResult writePresetFileAtomically (const juce::File& target);
+
     juce::AudioProcessorValueTreeState& state;
     const juce::String productName;
     const juce::File presetsFolder; // empty when there is no per-user data folder
@@ -27,7 +37,11 @@ public:
 
 private:
     void createFoldersAndInstallFactoryPresets();
+    void installFactoryPresets();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };
+
+// The target's parent folder exists (or is created) and the target may be written.
+PresetSaveResult ensurePresetParentFolder (const juce::File& target);
 

@@ -160,14 +160,18 @@ TEST_F (PresetResolution, ListsKeysInEveryCaseOfExtensionSortedIgnoringCase)
     writeFile (manager.userFolder.getChildFile ("Drums/Kick.orv"));
     writeFile (manager.userFolder.getChildFile (".hidden_temp1a2b.orv"));
     writeFile (manager.userFolder.getChildFile ("notes.txt"));
-    writeFile (manager.factoryFolder.getChildFile ("Default.orv"));
 
     // A link loop must not hang the listing.
     ASSERT_TRUE (manager.userFolder.createSymbolicLink (manager.userFolder.getChildFile ("Loop"), true));
 
-    const juce::StringArray expected { "Factory/Default", "User/.hidden_temp1a2b", "User/a.orv", "User/b", "User/B2",
-                                       "User/Drums/Kick" };
-    EXPECT_EQ (manager.getPresetKeys(), expected);
+    juce::StringArray userKeys;
+    for (const auto& key : manager.getPresetKeys())
+        if (! key.startsWith ("Factory/"))
+            userKeys.add (key);
+
+    const juce::StringArray expected { "User/.hidden_temp1a2b", "User/a.orv", "User/b", "User/B2", "User/Drums/Kick" };
+    EXPECT_EQ (userKeys, expected);
+    EXPECT_TRUE (manager.getPresetKeys().contains ("Factory/Default"));
 }
 
 TEST (PresetFolderWithoutDataFolder, CreatesNothingAndResolvesNothing)
