@@ -71,48 +71,35 @@ void drawPointer (juce::Graphics& g, juce::Point<float> centre, float capRadius,
     g.setColour (style.pointer);
     g.fillPath (line);
 }
+KnobArtist::Style makeStyle (int size, juce::uint32 capCentre, juce::uint32 capEdge,
+                             juce::uint32 pointer, juce::uint32 pointerOutline, int gripRidges)
+{
+    KnobArtist::Style s;
+    s.size = size;
+    s.capCentre = juce::Colour (capCentre);
+    s.capEdge = juce::Colour (capEdge);
+    s.gripLight = juce::Colour (0xff3a3b3f);
+    s.gripDark = juce::Colour (0xff111214);
+    s.pointer = juce::Colour (pointer);
+    s.pointerOutline = juce::Colour (pointerOutline);
+    s.gripRidges = gripRidges;
+    return s;
+}
 } // namespace
 
 KnobArtist::Style KnobArtist::red()
 {
-    Style s;
-    s.size = 256;
-    s.capCentre = juce::Colour (0xffd23a40);
-    s.capEdge = juce::Colour (0xff7c1016);
-    s.gripLight = juce::Colour (0xff3a3b3f);
-    s.gripDark = juce::Colour (0xff121315);
-    s.pointer = juce::Colour (0xfff4eee2);
-    s.pointerOutline = juce::Colour (0xaa2a0507);
-    s.gripRidges = 60;
-    return s;
+    return makeStyle (256, 0xffd23a40, 0xff7c1016, 0xfff4eee2, 0xaa2a0507, 60);
 }
 
 KnobArtist::Style KnobArtist::orange()
 {
-    Style s;
-    s.size = 128;
-    s.capCentre = juce::Colour (0xfff5a146);
-    s.capEdge = juce::Colour (0xffa85210);
-    s.gripLight = juce::Colour (0xff3a3b3f);
-    s.gripDark = juce::Colour (0xff121315);
-    s.pointer = juce::Colour (0xff17120e);
-    s.pointerOutline = juce::Colour (0x66ffe2b8);
-    s.gripRidges = 36;
-    return s;
+    return makeStyle (128, 0xfff5a146, 0xffa85210, 0xff17120e, 0x66ffe2b8, 36);
 }
 
 KnobArtist::Style KnobArtist::black()
 {
-    Style s;
-    s.size = 128;
-    s.capCentre = juce::Colour (0xff404246);
-    s.capEdge = juce::Colour (0xff141517);
-    s.gripLight = juce::Colour (0xff3c3d41);
-    s.gripDark = juce::Colour (0xff0e0f10);
-    s.pointer = juce::Colour (0xfff4eee2);
-    s.pointerOutline = juce::Colour (0xaa000000);
-    s.gripRidges = 36;
-    return s;
+    return makeStyle (128, 0xff404246, 0xff141517, 0xfff4eee2, 0xaa000000, 36);
 }
 
 juce::Image KnobArtist::render (const Style& style)

@@ -1,18 +1,22 @@
 // varko-artgen: renders the editor's background, knob and fader images.
 //
-//   varko-artgen OUTDIR [FONTDIR]
+//   varko-artgen OUTDIR [FONTDIR] [--preview]
 //
 // Writes VARKO_BG.png, Varko_BG_MOD.png, VARKO_KNOB_RED.png,
 // VARKO_KNOB_ORANGE.png, VARKO_KNOB_BLACK.png and VARKO_SLIDER.png (8-bit RGBA)
 // into OUTDIR. The output is deterministic; commit it to resources/images.
+// --preview also writes preview.png and preview_MOD.png, mock-ups of the
+// editor with the knobs and the fader thumb in place (not for committing).
 
 #include "FaderThumbArtist.h"
 #include "KnobArtist.h"
 #include "PanelArtist.h"
+#include "PreviewComposer.h"
 
 #include <juce_events/juce_events.h>
 
 #include <iostream>
+#include <vector>
 
 namespace
 {
@@ -48,17 +52,30 @@ bool writePng (const juce::Image& image, const juce::File& target)
 
 int main (int argc, char** argv)
 {
-    if (argc < 2 || argc > 3)
+    juce::StringArray args;
+    bool preview = false;
+
+    for (int i = 1; i < argc; ++i)
     {
-        std::cerr << "usage: varko-artgen OUTDIR [FONTDIR]\n";
+        const auto arg = juce::String::fromUTF8 (argv[i]);
+
+        if (arg == "--preview")
+            preview = true;
+        else
+            args.add (arg);
+    }
+
+    if (args.size() < 1 || args.size() > 2)
+    {
+        std::cerr << "usage: varko-artgen OUTDIR [FONTDIR] [--preview]\n";
         return 2;
     }
 
     juce::ScopedJuceInitialiser_GUI juceInit;
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
-    const auto outFolder = cwd.getChildFile (juce::String::fromUTF8 (argv[1]));
-    const auto fontFolder = argc == 3 ? cwd.getChildFile (juce::String::fromUTF8 (argv[2])) : defaultFontFolder();
+    const auto outFolder = cwd.getChildFile (args[0]);
+    const auto fontFolder = args.size() == 2 ? cwd.getChildFile (args[1]) : defaultFontFolder();
 
     juce::String error;
     const auto typefaces = ArtTypefaces::loadFrom (fontFolder, error);
@@ -75,14 +92,30 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    const std::pair<const char*, juce::Image> images[] = {
-        { "VARKO_BG.png", PanelArtist::render (PanelArtist::modern(), typefaces) },
-        { "Varko_BG_MOD.png", PanelArtist::render (PanelArtist::vintage(), typefaces) },
-        { "VARKO_KNOB_BLACK.png", KnobArtist::render (KnobArtist::black()) },
-        { "VARKO_KNOB_ORANGE.png", KnobArtist::render (KnobArtist::orange()) },
-        { "VARKO_KNOB_RED.png", KnobArtist::render (KnobArtist::red()) },
-        { "VARKO_SLIDER.png", FaderThumbArtist::render() },
+    PreviewComposer::Art art;
+    art.background = PanelArtist::render (PanelArtist::modern(), typefaces);
+    art.redKnob = KnobArtist::render (KnobArtist::red());
+    art.orangeKnob = KnobArtist::render (KnobArtist::orange());
+    art.blackKnob = KnobArtist::render (KnobArtist::black());
+    art.faderThumb = FaderThumbArtist::render();
+    const auto vintageBackground = PanelArtist::render (PanelArtist::vintage(), typefaces);
+
+    std::vector<std::pair<juce::String, juce::Image>> images {
+        { "VARKO_BG.png", art.background },
+        { "Varko_BG_MOD.png", vintageBackground },
+        { "VARKO_KNOB_BLACK.png", art.blackKnob },
+        { "VARKO_KNOB_ORANGE.png", art.orangeKnob },
+        { "VARKO_KNOB_RED.png", art.redKnob },
+        { "VARKO_SLIDER.png", art.faderThumb },
     };
+
+    if (preview)
+    {
+        images.emplace_back ("preview.png", PreviewComposer::compose (art, 0.3f, 0.35f));
+        auto vintageArt = art;
+        vintageArt.background = vintageBackground;
+        images.emplace_back ("preview_MOD.png", PreviewComposer::compose (vintageArt, 0.3f, 0.35f));
+    }
 
     for (const auto& [name, image] : images)
     {

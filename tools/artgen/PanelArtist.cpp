@@ -24,7 +24,7 @@ const KnobSpot knobs[] = {
     { { 112.0f, 224.0f }, 64.0f, "INPUT", 296.0f },
     { { 256.0f, 224.0f }, 64.0f, "OUTPUT", 296.0f },
     { { 368.0f, 160.0f }, 32.0f, "ATTACK", 193.0f },
-    { { 368.0f, 288.0f }, 32.0f, "RELEASE", 321.0f },
+    { { 368.0f, 288.0f }, 32.0f, "RELEASE", 324.0f },
     { { 496.0f, 160.0f }, 32.0f, "DRIVE", 193.0f },
     { { 576.0f, 160.0f }, 32.0f, "DETAIL", 193.0f },
     { { 656.0f, 160.0f }, 32.0f, "DEPTH", 193.0f },
@@ -102,7 +102,7 @@ void drawHeader (juce::Graphics& g, const PanelArtist::Style& style)
 
     g.setColour (juce::Colours::black.withAlpha (0.75f));
     g.fillRect (0.0f, 63.0f, band.getWidth(), 1.0f);
-    g.setColour (style.engraveLight.withMultipliedAlpha (1.4f));
+    g.setColour (style.trim);
     g.fillRect (0.0f, 64.0f, band.getWidth(), 0.5f);
     g.setColour (juce::Colours::white.withAlpha (0.06f));
     g.fillRect (0.0f, 0.0f, band.getWidth(), 0.5f);
@@ -227,7 +227,17 @@ void drawMeterWindows (juce::Graphics& g, const PanelArtist::Style& style, const
     for (size_t i = 0; i < std::size (meterWindows); ++i)
     {
         const auto& window = meterWindows[i];
-        drawRecess (g, window, 5.0f, juce::Colour (0xff08090a), style);
+        drawRecess (g, window, 5.0f, style.meterWindow, style);
+
+        if (! style.meterGlow.isTransparent())
+        {
+            // Backlight bleeding round the edges of the LED column.
+            for (int ring = 0; ring < 4; ++ring)
+            {
+                g.setColour (style.meterGlow.withMultipliedAlpha (1.0f - 0.22f * (float) ring));
+                g.drawRoundedRectangle (window.reduced (1.5f + (float) ring), 4.0f, 1.0f);
+            }
+        }
 
         // Scale marks beside the window, one per tenth of its height.
         for (int step = 0; step <= 10; ++step)
@@ -245,10 +255,10 @@ void drawMeterWindows (juce::Graphics& g, const PanelArtist::Style& style, const
 
 void drawVents (juce::Graphics& g, const PanelArtist::Style& style)
 {
-    constexpr int rows = 6;
+    constexpr int rows = 5;
     for (int row = 0; row < rows; ++row)
     {
-        const juce::Rectangle<float> slot (488.0f, 244.0f + (float) row * 16.0f, 188.0f, 5.0f);
+        const juce::Rectangle<float> slot (492.0f, 250.0f + (float) row * 18.0f, 180.0f, 4.0f);
         drawRecess (g, slot, 2.5f, juce::Colour (0xff030303), style);
     }
 }
@@ -268,8 +278,16 @@ void drawSections (juce::Graphics& g, const PanelArtist::Style& style, const Art
     for (size_t i = 0; i < std::size (sectionTitles); ++i)
     {
         const juce::Rectangle<float> area (edges[i], mainWell.getY() + 9.0f, edges[i + 1] - edges[i], 10.0f);
-        drawEngravedText (g, sectionTitles[i], area, titleFont, style, style.label.withMultipliedAlpha (0.7f));
+        drawEngravedText (g, sectionTitles[i], area, titleFont, style, style.label.withMultipliedAlpha (0.8f));
     }
+}
+
+// Light falling on the plate from above left.
+void drawSheen (juce::Graphics& g, const PanelArtist::Style& style)
+{
+    juce::ColourGradient sheen (style.sheen, 260.0f, -120.0f, style.sheen.withAlpha (0.0f), 260.0f + 720.0f, 260.0f, true);
+    g.setGradientFill (sheen);
+    g.fillAll();
 }
 
 juce::Colour brighten (juce::Colour c, float amount)
@@ -292,6 +310,9 @@ PanelArtist::Style PanelArtist::modern()
     s.tick = juce::Colour (0xffa3a7ae);
     s.logo = juce::Colour (0xffe8e9eb);
     s.accent = juce::Colour (0xffbe1e2c);
+    s.trim = juce::Colour (0x5ab4b8bf);
+    s.sheen = juce::Colours::white.withAlpha (0.07f);
+    s.meterWindow = juce::Colour (0xff08090a);
     s.screwLight = juce::Colour (0xffb9bcc1);
     s.screwDark = juce::Colour (0xff3a3c40);
     s.grainStrength = 5.0f;
@@ -303,8 +324,8 @@ PanelArtist::Style PanelArtist::modern()
 PanelArtist::Style PanelArtist::vintage()
 {
     Style s;
-    s.plateTop = juce::Colour (0xff3b2f25);
-    s.plateBottom = juce::Colour (0xff231a14);
+    s.plateTop = juce::Colour (0xff473727);
+    s.plateBottom = juce::Colour (0xff281d15);
     s.headerTop = juce::Colour (0xf0181210);
     s.headerBottom = juce::Colour (0xf0231b16);
     s.wellFill = juce::Colour (0xff0c0704).withAlpha (0.18f);
@@ -314,12 +335,16 @@ PanelArtist::Style PanelArtist::vintage()
     s.tick = juce::Colour (0xffd0a86a);
     s.logo = juce::Colour (0xfff0e2c0);
     s.accent = juce::Colour (0xffd98a2b);
+    s.trim = juce::Colour (0xb0b8864a);
+    s.sheen = juce::Colour (0xffffd9a0).withAlpha (0.08f);
+    s.meterWindow = juce::Colour (0xff0d0805);
+    s.meterGlow = juce::Colour (0xffff9a2e).withAlpha (0.16f);
     s.screwLight = juce::Colour (0xffd8bb86);
     s.screwDark = juce::Colour (0xff4a3520);
     s.grainStrength = 4.0f;
-    s.mottling = 0.16f;
+    s.mottling = 0.24f;
     s.stainTint = juce::Colour (0xff1a0f08);
-    s.scratches = 140;
+    s.scratches = 110;
     s.vignette = 0.42f;
     s.seed = 0x5eed02;
     return s;
@@ -338,11 +363,17 @@ juce::Image PanelArtist::render (const Style& style, const ArtTypefaces& typefac
     ArtTextures::applyBrushedGrain (image, style.seed, style.grainStrength, 120);
 
     if (style.mottling > 0.0f)
-        ArtTextures::applyMottling (image, ArtTextures::ValueNoise (style.seed + 7, 180.0f, 5), style.mottling, style.stainTint);
+        ArtTextures::applyMottling (image, ArtTextures::ValueNoise (style.seed + 7, 150.0f, 5), style.mottling, style.stainTint);
 
     {
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale ((float) scale));
+
+        drawSheen (g, style);
+
+        if (style.scratches > 0)
+            ArtTextures::drawScratches (g, { 0.0f, 0.0f, (float) editorWidth, (float) editorHeight }, style.seed + 3,
+                                        style.scratches, brighten (style.plateTop, 0.35f).withAlpha (0.22f));
 
         drawHeader (g, style);
         drawLogo (g, style, typefaces);
@@ -354,10 +385,6 @@ juce::Image PanelArtist::render (const Style& style, const ArtTypefaces& typefac
         drawFaderSlot (g, style);
         drawMeterWindows (g, style, typefaces);
         drawVents (g, style);
-
-        if (style.scratches > 0)
-            ArtTextures::drawScratches (g, { 0.0f, 0.0f, (float) editorWidth, (float) editorHeight }, style.seed + 3,
-                                        style.scratches, brighten (style.plateTop, 0.35f).withAlpha (0.22f));
 
         juce::Random slots (style.seed + 11);
         const juce::Point<float> screws[] = { { 10.0f, 10.0f }, { 886.0f, 10.0f }, { 10.0f, 374.0f }, { 886.0f, 374.0f } };

@@ -23,6 +23,8 @@ public:
         juce::Colour wellFill;
         juce::Colour engraveDark, engraveLight;
         juce::Colour label, tick, logo, accent;
+        juce::Colour trim, sheen;
+        juce::Colour meterWindow, meterGlow;
         juce::Colour screwLight, screwDark;
         float grainStrength = 4.0f;
         float mottling = 0.0f;
