@@ -1,4 +1,5 @@
 #include "platform/UserDataFolder.h"
+#include "presets/FactoryPresetSync.h"
 #include "presets/PresetKeys.h"
 #include "presets/PresetManager.h"
 #include "support/TemporaryConfigHome.h"
@@ -194,6 +195,7 @@ TEST (PresetFolderWithoutDataFolder, CreatesNothingAndResolvesNothing)
         EXPECT_EQ (manager.presetsFolder, juce::File());
         EXPECT_EQ (manager.getPresetFile ("Factory/Default"), juce::File());
         EXPECT_TRUE (manager.getPresetKeys().isEmpty());
+        EXPECT_TRUE (factoryPresetSyncFailed.load());
     }
 
     EXPECT_FALSE (juce::File ("/Orvane").exists());
