@@ -3,6 +3,7 @@
 #include "presets/PresetKeys.h"
 #include "presets/PresetManager.h"
 #include "support/TemporaryConfigHome.h"
+#include "support/TextMappingCase.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,7 @@
 
 namespace
 {
-struct TextCase
-{
-    const char* input;
-    const char* expected;
-};
-
-void PrintTo (const TextCase& c, std::ostream* os)
-{
-    *os << '"' << c.input << "\" -> \"" << c.expected << '"';
-}
+using TextCase = testing_support::TextMappingCase;
 
 class NormalisePresetKey : public testing::TestWithParam<TextCase>
 {
