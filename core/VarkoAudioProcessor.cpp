@@ -20,11 +20,13 @@ VarkoAudioProcessor::VarkoAudioProcessor()
 VarkoAudioProcessor::~VarkoAudioProcessor()
 {
     messagePoller.stop();
+    defaultPresetTimer.stopTimer();
     removeSlotParameterListeners();
 }
 
 void VarkoAudioProcessor::prepareToPlay (double, int)
 {
+    startDefaultPresetTimerIfPending();
     captureEmptySlots();
 }
 
@@ -39,6 +41,7 @@ void VarkoAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuf
 
 juce::AudioProcessorEditor* VarkoAudioProcessor::createEditor()
 {
+    loadDefaultPreset();
     return new juce::GenericAudioProcessorEditor (*this);
 }
 

@@ -125,11 +125,28 @@ public:
     std::atomic<bool> recompareRequested { false };
 
     //==============================================================================
-    // Presets: the preset service, created in the constructor body.
+    // Presets: the preset service, created in the constructor body, and the
+    // one-time default-preset step a fresh (not host-restored) instance runs.
     std::unique_ptr<PresetManager> presetManager;
+    bool defaultPresetHandled = false; // guarded by processorLock
+
+    void loadDefaultPreset();
+
+    // Fires once, shortly after prepareToPlay, to run the default-preset step
+    // on the message thread.
+    class DefaultPresetTimer : public juce::Timer
+    {
+    public:
+        explicit DefaultPresetTimer (VarkoAudioProcessor& p) : processor (p) {}
+        void timerCallback() override;
+
+    private:
+        VarkoAudioProcessor& processor;
+    };
 
     //==============================================================================
     Orvane::rt::MessageThreadPoller messagePoller;
+    DefaultPresetTimer defaultPresetTimer { *this };
 
     //==============================================================================
     // Signal path: meter values for the editor, and the editor-set values the
@@ -159,6 +176,9 @@ private:
     void switchToSlot (int target);
     void storeReferenceValues (int slot, const BaselineValues& values) noexcept;
     bool presetKeyNamesExistingFile (const juce::String& key) const;
+
+    void startDefaultPresetTimerIfPending();
+    juce::String chooseDefaultPresetKey() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VarkoAudioProcessor)
 };

@@ -20,6 +20,11 @@ public:
     // The keys of every preset file below the preset folder, sorted ignoring case.
     juce::StringArray getPresetKeys() const;
 
+    // Reads a preset file, migrates older versions and makes it the parameter
+    // state. False (unreadable, not a parameter tree, above 1 MiB, ...) leaves
+    // the parameter state untouched. The caller holds the processor lock.
+    bool loadPresetFile (const juce::File& file);
+
     // Saves the current parameters as "User/<safe name>"; outKey is that key
     // on success and empty otherwise.
     PresetSaveResult saveUserPreset (const juce::String& name, juce::String& outKey);
