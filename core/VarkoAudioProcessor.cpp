@@ -5,7 +5,9 @@ VarkoAudioProcessor::VarkoAudioProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "PARAMETERS_V2", createParameterLayout()),
-      messagePoller ([this] { recompareActiveSlot(); })
+      messagePoller ([this] { recompareActiveSlot(); }),
+      signalPath ({ rawParameterValues, wobbleEnabled, voicingSpeedPercent, voicingTailPercent, voicingDcPercent },
+                  meterFeed)
 {
     for (size_t i = 0; i < rawParameterIdList.size(); ++i)
         rawParameterValues[i] = parameters.getRawParameterValue (rawParameterIdList[i]);
@@ -18,8 +20,14 @@ VarkoAudioProcessor::~VarkoAudioProcessor()
     messagePoller.stop();
 }
 
-void VarkoAudioProcessor::prepareToPlay (double, int)
+void VarkoAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    prepareSignalPath (sampleRate, maximumExpectedSamplesPerBlock);
+}
+
+void VarkoAudioProcessor::prepareSignalPath (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    signalPath.prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
 }
 
 void VarkoAudioProcessor::releaseResources()
@@ -27,8 +35,9 @@ void VarkoAudioProcessor::releaseResources()
     messagePoller.drop();
 }
 
-void VarkoAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+void VarkoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    signalPath.processBlock (buffer);
 }
 
 juce::AudioProcessorEditor* VarkoAudioProcessor::createEditor()

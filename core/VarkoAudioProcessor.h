@@ -2,6 +2,7 @@
 
 #include "core/MessageThreadPoller.h"
 #include "core/ParameterLayout.h"
+#include "dsp/CompressorEngine.h"
 #include "dsp/MeterFeed.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -58,6 +59,7 @@ public:
     std::atomic<float> voicingSpeedPercent { 50.0f };
     std::atomic<float> voicingTailPercent { 50.0f };
     std::atomic<float> voicingDcPercent { 50.0f };
+    CompressorEngine signalPath;
 
     // The parameters' plain-value atomics in RawParam order: the only way the
     // audio thread reads parameters.
@@ -67,6 +69,7 @@ public:
 
 private:
     void recompareActiveSlot();
+    void prepareSignalPath (double sampleRate, int maximumExpectedSamplesPerBlock);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VarkoAudioProcessor)
 };
