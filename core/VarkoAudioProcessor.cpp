@@ -9,8 +9,12 @@ VarkoAudioProcessor::VarkoAudioProcessor()
       signalPath ({ rawParameterValues, wobbleEnabled, voicingSpeedPercent, voicingTailPercent, voicingDcPercent },
                   meterFeed)
 {
+    presetManager = std::make_unique<PresetManager> (parameters, "VARKO");
+
     for (size_t i = 0; i < rawParameterIdList.size(); ++i)
         rawParameterValues[i] = parameters.getRawParameterValue (rawParameterIdList[i]);
+
+    initialiseSlots();
 
     messagePoller.startTimer (Orvane::rt::MessageThreadPoller::defaultIntervalMs);
 }
@@ -18,15 +22,20 @@ VarkoAudioProcessor::VarkoAudioProcessor()
 VarkoAudioProcessor::~VarkoAudioProcessor()
 {
     messagePoller.stop();
+    defaultPresetTimer.stopTimer();
+    removeSlotParameterListeners();
 }
 
 void VarkoAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    startDefaultPresetTimerIfPending();
+    captureEmptySlots();
     prepareSignalPath (sampleRate, maximumExpectedSamplesPerBlock);
 }
 
 void VarkoAudioProcessor::prepareSignalPath (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    const juce::ScopedLock lock (processorLock);
     signalPath.prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
 }
 
@@ -42,15 +51,8 @@ void VarkoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 
 juce::AudioProcessorEditor* VarkoAudioProcessor::createEditor()
 {
+    loadDefaultPreset();
     return new juce::GenericAudioProcessorEditor (*this);
-}
-
-void VarkoAudioProcessor::getStateInformation (juce::MemoryBlock&)
-{
-}
-
-void VarkoAudioProcessor::setStateInformation (const void*, int)
-{
 }
 
 bool VarkoAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -61,14 +63,6 @@ bool VarkoAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
         return false;
 
     return layouts.getMainInputChannelSet() == out;
-}
-
-void VarkoAudioProcessor::parameterChanged (const juce::String&, float)
-{
-}
-
-void VarkoAudioProcessor::recompareActiveSlot()
-{
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
