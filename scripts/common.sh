@@ -17,7 +17,8 @@ ccache --max-size=10G >/dev/null 2>&1 || true
 
 # Builds run with HOME inside the build tree: JUCE's VST3 manifest step loads the
 # bundle and constructs the processor, which would otherwise write presets into
-# the builder's own home.
+# the builder's own home. VARKO_TARGETS (space-separated) limits the build to
+# those targets and what they depend on; unset, everything is built.
 configure_and_build() {
   local dir="$1"; shift
   local home="$dir/build-home"
@@ -28,5 +29,7 @@ configure_and_build() {
     -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
     "$@" >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
   log "building $dir with $JOBS jobs"
-  HOME="$home" XDG_CONFIG_HOME="$home/.config" cmake --build "$dir" -j "$JOBS"
+  local targets=()
+  for target in ${VARKO_TARGETS:-}; do targets+=(--target "$target"); done
+  HOME="$home" XDG_CONFIG_HOME="$home/.config" cmake --build "$dir" -j "$JOBS" "${targets[@]}"
 }
