@@ -185,7 +185,9 @@ float highPass (const juce::String& text)
     if (t.equalsIgnoreCase ("off"))
         return 0.0f;
 
-    const auto hz = juce::roundToInt (parseValueText (t));
+    // Limited before rounding: roundToInt wraps numbers beyond the int range,
+    // and everything from 250 Hz up is the top of the table anyway.
+    const auto hz = juce::roundToInt (juce::jlimit (0.0f, 1000.0f, parseValueText (t)));
     return hz > 9 ? (float) juce::jmin (hz - 9, hpfIndexMax) : 0.0f;
 }
 

@@ -97,7 +97,11 @@ INSTANTIATE_TEST_SUITE_P (Ratio, TextToValue, testing::Values (
 INSTANTIATE_TEST_SUITE_P (HighPass, TextToValue, testing::Values (
     ParserCase { ParamParse::highPass, "off", 0.0f }, ParserCase { ParamParse::highPass, "OFF", 0.0f },
     ParserCase { ParamParse::highPass, "100 Hz", 91.0f }, ParserCase { ParamParse::highPass, "9", 0.0f },
-    ParserCase { ParamParse::highPass, "0.1 kHz", 91.0f }, ParserCase { ParamParse::highPass, "1000", 241.0f }));
+    ParserCase { ParamParse::highPass, "0.1 kHz", 91.0f }, ParserCase { ParamParse::highPass, "1000", 241.0f },
+    ParserCase { ParamParse::highPass, "4294967296 Hz", 241.0f },
+    ParserCase { ParamParse::highPass, "4294967300", 241.0f },
+    ParserCase { ParamParse::highPass, "1000000000000000000000000000000", 241.0f },
+    ParserCase { ParamParse::highPass, "-4294967000", 0.0f }));
 
 INSTANTIATE_TEST_SUITE_P (LowPass, TextToValue, testing::Values (
     ParserCase { ParamParse::lowPass, "Off", 191.0f }, ParserCase { ParamParse::lowPass, "5 kHz", 40.0f },
