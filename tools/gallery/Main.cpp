@@ -19,12 +19,29 @@ public:
                                 juce::DocumentWindow::closeButton)
     {
         setUsingNativeTitleBar (true);
-        setContentOwned (new gallery::WidgetGallery (gallery::makeToolkitSections()), true);
-        centreWithSize (getWidth(), getHeight());
+
+        // The gallery keeps its own size inside a viewport, whatever room the
+        // screen or the window manager leaves the window.
+        auto* viewport = new juce::Viewport();
+        galleryComponent = new gallery::WidgetGallery (gallery::makeToolkitSections());
+        viewport->setViewedComponent (galleryComponent, true);
+        viewport->setSize (galleryComponent->getWidth() + viewport->getScrollBarThickness(),
+                           galleryComponent->getHeight());
+        setContentOwned (viewport, true);
+
+        auto size = getBounds();
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+            size = size.getIntersection (display->userArea.withZeroOrigin().reduced (0, 20));
+        centreWithSize (size.getWidth(), size.getHeight());
         setVisible (true);
     }
 
+    gallery::WidgetGallery* getGallery() const noexcept { return galleryComponent; }
+
     void closeButtonPressed() override { juce::JUCEApplication::getInstance()->systemRequestedQuit(); }
+
+private:
+    gallery::WidgetGallery* galleryComponent = nullptr; // owned by the viewport
 };
 
 class GalleryApplication : public juce::JUCEApplication
@@ -71,7 +88,7 @@ private:
     void takeSnapshot (const juce::File& target)
     {
         juce::String error;
-        auto* content = window != nullptr ? window->getContentComponent() : nullptr;
+        auto* content = window != nullptr ? window->getGallery() : nullptr;
 
         if (content == nullptr || ! gallery::writeSnapshot (*content, target, error))
         {
