@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 struct ParseCase
@@ -39,11 +41,14 @@ struct TextCase
 class ValueToText : public testing::TestWithParam<TextCase>
 {
 protected:
-    static VarkoAudioProcessor& processor()
-    {
-        static VarkoAudioProcessor p;
-        return p;
-    }
+    // Shared by the cases, and gone before JUCE shuts down: a processor that
+    // outlives the message manager keeps its timers' thread posting to a
+    // closed queue at exit.
+    static void SetUpTestSuite() { shared = std::make_unique<VarkoAudioProcessor>(); }
+    static void TearDownTestSuite() { shared.reset(); }
+    static VarkoAudioProcessor& processor() { return *shared; }
+
+    static inline std::unique_ptr<VarkoAudioProcessor> shared;
 };
 
 TEST_P (ValueToText, ShowsTheFamilyText)
