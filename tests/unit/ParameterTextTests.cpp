@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace
 {
 struct ParseCase
@@ -41,11 +39,11 @@ struct TextCase
 class ValueToText : public testing::TestWithParam<TextCase>
 {
 protected:
-    // Shared by the cases, and gone before JUCE shuts down: a processor that
-    // outlives the message manager keeps its timers' thread posting to a
-    // closed queue at exit.
+    // One processor for the suite, deleted while JUCE is still running: its
+    // timers must not outlive the message manager.
     static void SetUpTestSuite() { shared = std::make_unique<VarkoAudioProcessor>(); }
     static void TearDownTestSuite() { shared.reset(); }
+
     static VarkoAudioProcessor& processor() { return *shared; }
 
     static inline std::unique_ptr<VarkoAudioProcessor> shared;
