@@ -4,6 +4,7 @@
 // included. Runs in a throw-away config folder.
 
 #include "core/VarkoAudioProcessor.h"
+#include "ScratchConfigFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -187,11 +188,7 @@ BENCHMARK (constructAndPrepare)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
-    // Never the real preset folder: a throw-away config folder for this run.
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("varko-instance-bench-" + juce::String (::getpid()), {}, false);
-    folder.createDirectory();
-    ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
+    const ScratchConfigFolder configFolder ("varko-instance-bench-");
 
     {
         juce::ScopedJuceInitialiser_GUI juce;
@@ -205,6 +202,5 @@ int main (int argc, char** argv)
         benchmark::Shutdown();
     }
 
-    folder.deleteRecursively();
     return 0;
 }

@@ -2,11 +2,10 @@
 // processor construction runs, listing, loading and saving.
 #include "core/VarkoAudioProcessor.h"
 #include "presets/FactoryPresetSync.h"
+#include "ScratchConfigFolder.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <unistd.h>
 
 namespace
 {
@@ -85,11 +84,7 @@ BENCHMARK (saveUserPreset)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
-    // Never the real preset folder: a throw-away config folder for this run.
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("varko-bench-" + juce::String (::getpid()), {}, false);
-    folder.createDirectory();
-    ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
+    const ScratchConfigFolder configFolder ("varko-bench-");
 
     {
         juce::ScopedJuceInitialiser_GUI juce;
@@ -99,6 +94,5 @@ int main (int argc, char** argv)
         sharedProcessor.reset();
     }
 
-    folder.deleteRecursively();
     return 0;
 }
