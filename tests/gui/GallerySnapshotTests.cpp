@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 
+#include "gallery/GalleryCatalogue.h"
 #include "gallery/ToolkitSections.h"
 #include "gallery/WidgetGallery.h"
 #include "ui/LedMeters.h"
@@ -25,7 +26,7 @@ protected:
         ASSERT_EQ (process.getExitCode(), 0u) << process.readAllProcessOutput();
 
         snapshot = juce::ImageFileFormat::loadFrom (png);
-        layout = std::make_unique<gallery::WidgetGallery> (gallery::makeToolkitSections());
+        layout = std::make_unique<gallery::WidgetGallery> (gallery::allGallerySections());
     }
 
     static void TearDownTestSuite()
