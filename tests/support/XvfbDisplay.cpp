@@ -1,0 +1,116 @@
+#include "support/XvfbDisplay.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testing_support
+{
+namespace
+{
+std::string readLine (int fd)
+{
+    std::string line;
+    char c = 0;
+
+    while (read (fd, &c, 1) == 1 && c != '\n')
+        line += c;
+
+    return line;
+}
+
+pid_t spawnQuietly (const std::vector<std::string>& arguments)
+{
+    const auto pid = fork();
+
+    if (pid != 0)
+        return pid;
+
+    // The child must not hold the test's output open should the test die,
+    // and dies with the test process, whatever way that ends.
+    if (const auto devNull = open ("/dev/null", O_RDWR); devNull >= 0)
+    {
+        dup2 (devNull, STDIN_FILENO);
+        dup2 (devNull, STDOUT_FILENO);
+        dup2 (devNull, STDERR_FILENO);
+    }
+
+    prctl (PR_SET_PDEATHSIG, SIGTERM);
+
+    std::vector<char*> argv;
+
+    for (const auto& argument : arguments)
+        argv.push_back (const_cast<char*> (argument.c_str()));
+
+    argv.push_back (nullptr);
+    execvp (argv[0], argv.data());
+    _exit (127);
+}
+
+bool windowManagerIsRunning()
+{
+    return std::system ("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
+}
+
+void stop (pid_t pid)
+{
+    if (pid <= 0)
+        return;
+
+    kill (pid, SIGTERM);
+    waitpid (pid, nullptr, 0);
+}
+} // namespace
+
+XvfbDisplay::XvfbDisplay()
+{
+    if (const auto* existing = std::getenv ("DISPLAY"); existing != nullptr && *existing != 0)
+    {
+        available = true;
+        return;
+    }
+
+    int fds[2];
+
+    if (pipe (fds) != 0)
+        return;
+
+    serverPid = spawnQuietly ({ "Xvfb", "-displayfd", std::to_string (fds[1]), "-screen", "0", "1280x1024x24",
+                                "-nolisten", "tcp" });
+    close (fds[1]);
+
+    if (serverPid < 0)
+    {
+        close (fds[0]);
+        return;
+    }
+
+    const auto displayNumber = readLine (fds[0]);
+    close (fds[0]);
+
+    if (displayNumber.empty())
+        return;
+
+    setenv ("DISPLAY", (":" + displayNumber).c_str(), 1);
+
+    // JUCE's windows rely on the atoms a window manager registers.
+    windowManagerPid = spawnQuietly ({ "openbox", "--sm-disable" });
+
+    for (int attempt = 0; attempt < 100 && ! windowManagerIsRunning(); ++attempt)
+        usleep (50 * 1000);
+
+    available = windowManagerIsRunning();
+}
+
+XvfbDisplay::~XvfbDisplay()
+{
+    stop (windowManagerPid);
+    stop (serverPid);
+}
+} // namespace testing_support
