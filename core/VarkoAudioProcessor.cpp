@@ -7,8 +7,12 @@ VarkoAudioProcessor::VarkoAudioProcessor()
       parameters (*this, nullptr, "PARAMETERS_V2", createParameterLayout()),
       messagePoller ([this] { recompareActiveSlot(); })
 {
+    presetManager = std::make_unique<PresetManager> (parameters, "VARKO");
+
     for (size_t i = 0; i < rawParameterIdList.size(); ++i)
         rawParameterValues[i] = parameters.getRawParameterValue (rawParameterIdList[i]);
+
+    initialiseSlots();
 
     messagePoller.startTimer (Orvane::rt::MessageThreadPoller::defaultIntervalMs);
 }
@@ -16,10 +20,14 @@ VarkoAudioProcessor::VarkoAudioProcessor()
 VarkoAudioProcessor::~VarkoAudioProcessor()
 {
     messagePoller.stop();
+    defaultPresetTimer.stopTimer();
+    removeSlotParameterListeners();
 }
 
 void VarkoAudioProcessor::prepareToPlay (double, int)
 {
+    startDefaultPresetTimerIfPending();
+    captureEmptySlots();
 }
 
 void VarkoAudioProcessor::releaseResources()
@@ -33,15 +41,8 @@ void VarkoAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuf
 
 juce::AudioProcessorEditor* VarkoAudioProcessor::createEditor()
 {
+    loadDefaultPreset();
     return new juce::GenericAudioProcessorEditor (*this);
-}
-
-void VarkoAudioProcessor::getStateInformation (juce::MemoryBlock&)
-{
-}
-
-void VarkoAudioProcessor::setStateInformation (const void*, int)
-{
 }
 
 bool VarkoAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -52,14 +53,6 @@ bool VarkoAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
         return false;
 
     return layouts.getMainInputChannelSet() == out;
-}
-
-void VarkoAudioProcessor::parameterChanged (const juce::String&, float)
-{
-}
-
-void VarkoAudioProcessor::recompareActiveSlot()
-{
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,0 +1,191 @@
+#include "core/HostStateFormat.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr int maxStateXmlDepth = 64;
+
+bool startsWith (const char* p, const char* end, const char* prefix)
+{
+    for (; *prefix != 0; ++p, ++prefix)
+        if (p >= end || *p != *prefix)
+            return false;
+
+    return true;
+}
+
+// Returns the position just past terminator, or end when it never occurs.
+const char* skipPast (const char* p, const char* end, const char* terminator)
+{
+    for (; p < end; ++p)
+        if (startsWith (p, end, terminator))
+            return p + std::strlen (terminator);
+
+    return end;
+}
+
+// Skips an element's opening tag (attribute values may hold '>'); tells
+// whether it closes itself.
+const char* skipOpeningTag (const char* p, const char* end, bool& selfClosing)
+{
+    char quote = 0;
+    char previous = 0;
+
+    for (; p < end; ++p)
+    {
+        const auto c = *p;
+
+        if (quote != 0)
+        {
+            if (c == quote)
+                quote = 0;
+        }
+        else if (c == '"' || c == '\'')
+        {
+            quote = c;
+        }
+        else if (c == '>')
+        {
+            selfClosing = previous == '/';
+            return p + 1;
+        }
+
+        previous = c;
+    }
+
+    selfClosing = true;
+    return end;
+}
+
+bool nestingWithinLimit (const char* p, const char* end)
+{
+    int depth = 0;
+
+    while (p < end)
+    {
+        if (*p != '<')
+        {
+            ++p;
+            continue;
+        }
+
+        if (startsWith (p, end, "<!--"))
+            p = skipPast (p + 4, end, "-->");
+        else if (startsWith (p, end, "<![CDATA["))
+            p = skipPast (p + 9, end, "]]>");
+        else if (startsWith (p, end, "<?"))
+            p = skipPast (p + 2, end, "?>");
+        else if (startsWith (p, end, "<!"))
+            p = skipPast (p + 2, end, ">");
+        else if (startsWith (p, end, "</"))
+        {
+            depth = juce::jmax (0, depth - 1);
+            p = skipPast (p + 2, end, ">");
+        }
+        else
+        {
+            bool selfClosing = false;
+            p = skipOpeningTag (p + 1, end, selfClosing);
+
+            if (! selfClosing && ++depth > maxStateXmlDepth)
+                return false;
+        }
+    }
+
+    return true;
+}
+
+bool isDecimalDigit (juce::juce_wchar c) { return c >= '0' && c <= '9'; }
+} // namespace
+
+std::unique_ptr<juce::XmlElement> getStateXmlFromBinary (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return {};
+
+    // The wrapper's layout: magic, text length, then the UTF-8 text.
+    const auto declaredLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+    if (declaredLength > 0)
+    {
+        const auto* text = static_cast<const char*> (data) + 8;
+
+        if (! nestingWithinLimit (text, text + juce::jmin (sizeInBytes - 8, declaredLength)))
+            return {};
+    }
+
+    return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+}
+
+bool decodeBase64Block (const juce::String& untrimmed, juce::MemoryBlock& out)
+{
+    const auto text = untrimmed.trim();
+    const auto dot = text.indexOfChar ('.');
+
+    if (dot <= 0 || dot > 10)
+        return false;
+
+    juce::uint64 count = 0;
+
+    for (int i = 0; i < dot; ++i)
+    {
+        const auto c = text[i];
+
+        if (! isDecimalDigit (c))
+            return false;
+
+        count = count * 10 + (juce::uint64) (c - '0');
+    }
+
+    // Each character carries 6 bits.
+    const auto numChars = (juce::uint64) (text.length() - dot - 1);
+
+    if (count > numChars * 6 / 8)
+        return false;
+
+    juce::MemoryBlock decoded;
+
+    if (! decoded.fromBase64Encoding (text))
+        return false;
+
+    out = std::move (decoded);
+    return true;
+}
+
+juce::uint32 parseSavedDirtyMask (const juce::String& text)
+{
+    constexpr juce::uint32 slotBits = (1u << 17) - 1;
+    auto p = text.getCharPointer();
+
+    while (p.isWhitespace())
+        ++p;
+
+    bool negative = false;
+
+    if (*p == '+' || *p == '-')
+        negative = p.getAndAdvance() == '-';
+
+    juce::uint64 value = 0;
+    bool overflow = false;
+
+    for (; isDecimalDigit (*p); ++p)
+    {
+        value = value * 10 + (juce::uint64) (*p - '0');
+
+        if (value > 0xffffffffu)
+        {
+            overflow = true;
+            value = 0xffffffffu;
+        }
+    }
+
+    if (value == 0)
+        return 0;
+
+    if (negative || overflow)
+        return 1;
+
+    const auto mask = (juce::uint32) value & slotBits;
+    return mask != 0 ? mask : 1u;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Replaces a file's content in one step: the data goes into a temporary file
+// beside the target, every write and the temporary file's size are checked,
+// and only then is the temporary file renamed over the target. A failure at
+// any point leaves the old target as it was and removes the temporary file.
+enum class AtomicWriteStatus
+{
+    ok,
+    noData,
+    createFolderFailed,
+    writeAccessDenied,
+    openFailed,
+    writeFailed,
+    replaceFailed
+};
+
+struct AtomicWriteOptions
+{
+    int bufferSize = 32768;
+    int temporaryFileOptions = 0; // juce::TemporaryFile option flags
+};
+
+AtomicWriteStatus writeFileAtomically (const juce::File& target, const void* data, size_t numBytes,
+                                       AtomicWriteOptions options = {});
+
+// Creates folder with its missing parents; true when it exists as a folder
+// afterwards. An empty File is never created.
+bool ensureFolderExists (const juce::File& folder);
+
+// The parent folder of target exists (created with its parents when missing)
+// and the target, or the folder when there is no target yet, is writable.
+AtomicWriteStatus prepareTargetFolder (const juce::File& target);

@@ -1,0 +1,162 @@
+#include "presets/FactoryPresetSync.h"
+
+#include "presets/AtomicFileWriter.h"
+#include "presets/BoundedFileRead.h"
+#include "presets/PresetKeys.h"
+
+std::atomic<bool> factoryPresetSyncFailed { false };
+
+namespace
+{
+struct PublishResultOnExit
+{
+    const FactorySyncReport& report;
+
+    ~PublishResultOnExit() { factoryPresetSyncFailed.store (report.failed()); }
+};
+
+bool isUsableRoot (const juce::File& root)
+{
+    return root.getFullPathName().isNotEmpty() && ensureFolderExists (root) && root.hasWriteAccess();
+}
+
+juce::StringArray readManifestLines (const juce::File& manifest)
+{
+    juce::StringArray lines;
+    juce::MemoryBlock bytes;
+
+    // An oversized manifest is not ours; reading it as empty retires nothing.
+    if (manifest.existsAsFile() && readFileBounded (manifest, maxManifestFileBytes, bytes))
+        lines.addLines (bytes.toString());
+
+    return lines;
+}
+
+juce::String manifestText (juce::StringArray paths)
+{
+    paths.sortNatural();
+    auto text = paths.joinIntoString ("\n");
+
+    if (! paths.isEmpty())
+        text << "\n";
+
+    return text;
+}
+
+// Factory files live in "Factory"; the check follows links so that no link
+// inside the folder can make the synchronisation write or delete elsewhere.
+bool liesInsideFactoryFolder (const juce::File& file, const juce::File& root)
+{
+    return liesInsideFolder (file, root.getChildFile (factoryFolderName));
+}
+
+bool writeFactoryFile (const juce::File& target, const EmbeddedFile& embedded)
+{
+    return writeFileAtomically (target, embedded.data, (size_t) embedded.size) == AtomicWriteStatus::ok
+        && fileContentEquals (target, embedded.data, (size_t) embedded.size);
+}
+
+void syncEntry (const FactoryPresetEntry& entry, const juce::File& root, juce::StringArray& newList,
+                FactorySyncReport& report)
+{
+    const auto path = normaliseRelativePresetPath (entry.relativePath);
+
+    if (! isValidFactoryRelativePath (path))
+    {
+        ++report.failedWrites;
+        return;
+    }
+
+    if (! newList.contains (path))
+        newList.add (path);
+
+    const auto embedded = findEmbeddedFile (entry.fileName);
+
+    if (! embedded.isValid())
+    {
+        ++report.missingResources;
+        return;
+    }
+
+    const auto target = root.getChildFile (path);
+
+    if (! liesInsideFactoryFolder (target, root))
+    {
+        ++report.failedWrites;
+        return;
+    }
+
+    if (fileContentEquals (target, embedded.data, (size_t) embedded.size))
+        return;
+
+    if (! writeFactoryFile (target, embedded))
+        ++report.failedWrites;
+}
+
+void retireFilesNoLongerShipped (const juce::StringArray& oldLines, const juce::StringArray& newList,
+                                 const juce::File& root, FactorySyncReport& report)
+{
+    for (const auto& line : oldLines)
+    {
+        const auto path = normaliseRelativePresetPath (line);
+
+        if (! isValidFactoryRelativePath (path) || newList.contains (path))
+            continue;
+
+        const auto file = root.getChildFile (path);
+
+        if (liesInsideFactoryFolder (file, root) && file.existsAsFile() && ! file.deleteFile())
+            ++report.failedDeletes;
+    }
+}
+} // namespace
+
+bool fileContentEquals (const juce::File& file, const void* data, size_t numBytes)
+{
+    if (data == nullptr || numBytes == 0 || ! file.existsAsFile() || file.getSize() != (juce::int64) numBytes)
+        return false;
+
+    juce::MemoryBlock content;
+    return readFileBounded (file, (juce::int64) numBytes, content) && content.getSize() == numBytes
+        && std::memcmp (content.getData(), data, numBytes) == 0;
+}
+
+bool replaceFileContentAtomically (const juce::File& file, const void* data, size_t numBytes)
+{
+    return writeFileAtomically (file, data, numBytes) == AtomicWriteStatus::ok;
+}
+
+FactorySyncReport syncFactoryPresets (const juce::File& root, const juce::Array<FactoryPresetEntry>& entries)
+{
+    FactorySyncReport report;
+    const PublishResultOnExit publish { report };
+
+    if (! isUsableRoot (root))
+    {
+        report.failedWrites = 1;
+        return report;
+    }
+
+    const auto manifest = root.getChildFile (shippedPresetsManifestName);
+    const auto oldLines = readManifestLines (manifest);
+    juce::StringArray newList;
+
+    for (const auto& entry : entries)
+        syncEntry (entry, root, newList, report);
+
+    if (report.missingResources != 0 || report.failedWrites != 0)
+        return report;
+
+    retireFilesNoLongerShipped (oldLines, newList, root, report);
+
+    if (report.failedDeletes != 0)
+        return report;
+
+    const auto text = manifestText (newList).toStdString();
+    report.manifestWritten = replaceFileContentAtomically (manifest, text.data(), text.size());
+
+    if (! report.manifestWritten)
+        ++report.failedWrites;
+
+    return report;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "presets/PresetKeys.h"
+#include "presets/PresetSaveResult.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The processor's preset service: the per-user preset folder with its
+// "Factory" and "User" sub-folders, the factory presets installed from the
+// plug-in's embedded data, preset keys and their files, loading and saving.
+class PresetManager
+{
+public:
+    PresetManager (juce::AudioProcessorValueTreeState& state, const juce::String& productName);
+
+    // The file a preset key names, or the empty File when the key is rejected
+    // or would lead outside the preset folder. The file need not exist.
+    juce::File getPresetFile (const juce::String& key) const;
+
+    // The keys of every preset file below the preset folder, sorted ignoring case.
+    juce::StringArray getPresetKeys() const;
+
+    // Reads a preset file, migrates older versions and makes it the parameter
+    // state. False (unreadable, not a parameter tree, above 1 MiB, ...) leaves
+    // the parameter state untouched. The caller holds the processor lock.
+    bool loadPresetFile (const juce::File& file);
+
+    // Saves the current parameters as "User/<safe name>"; outKey is that key
+    // on success and empty otherwise.
+    PresetSaveResult saveUserPreset (const juce::String& name, juce::String& outKey);
+    PresetSaveResult saveUserPresetAtKey (const juce::String& key);
+
+    // Writes the current parameter state to target in one step: the old file
+    // is either fully replaced or left as it was.
+    PresetSaveResult writePresetFileAtomically (const juce::File& target);
+
+    juce::AudioProcessorValueTreeState& state;
+    const juce::String productName;
+    const juce::File presetsFolder; // empty when there is no per-user data folder
+    const juce::File factoryFolder;
+    const juce::File userFolder;
+
+private:
+    void createFoldersAndInstallFactoryPresets();
+    void installFactoryPresets();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
+};
+
+// The target's parent folder exists (or is created) and the target may be written.
+PresetSaveResult ensurePresetParentFolder (const juce::File& target);
+

@@ -1,0 +1,207 @@
+#include "platform/UserDataFolder.h"
+#include "presets/PresetKeys.h"
+#include "presets/PresetManager.h"
+#include "support/TemporaryConfigHome.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace
+{
+struct TextCase
+{
+    const char* input;
+    const char* expected;
+};
+
+void PrintTo (const TextCase& c, std::ostream* os)
+{
+    *os << '"' << c.input << "\" -> \"" << c.expected << '"';
+}
+
+class NormalisePresetKey : public testing::TestWithParam<TextCase>
+{
+};
+
+TEST_P (NormalisePresetKey, GivesTheCanonicalForm)
+{
+    EXPECT_EQ (normalisePresetKey (GetParam().input), juce::String (GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P (Keys, NormalisePresetKey,
+                          testing::Values (TextCase { "  Factory\\Default.ORV  ", "Factory/Default" },
+                                           TextCase { "//User//Bass//Line.orv", "User/Bass/Line" },
+                                           TextCase { "User/Bass .orv", "User/Bass" },
+                                           TextCase { "User/Bass.orv.orv", "User/Bass.orv" },
+                                           TextCase { "Default", "Default" },
+                                           TextCase { "   ", "" },
+                                           TextCase { ".orv", "" }));
+
+TEST (UserDataFolder, FollowsXdgThenHomeAndRefusesRelativeBases)
+{
+    EXPECT_EQ (platform::userDataFolderFrom ("/cfg", "/home/u").getFullPathName(), "/cfg");
+    EXPECT_EQ (platform::userDataFolderFrom ({}, "/home/u").getFullPathName(), "/home/u/.config");
+    EXPECT_EQ (platform::userDataFolderFrom ("relative/cfg", "/home/u").getFullPathName(), "/home/u/.config");
+    EXPECT_TRUE (platform::userDataFolderFrom ({}, {}).getFullPathName().isEmpty());
+    EXPECT_TRUE (platform::userDataFolderFrom ("cfg", "home").getFullPathName().isEmpty());
+    EXPECT_TRUE (platform::userDataFolderFrom ("~/cfg", "~").getFullPathName().isEmpty());
+}
+
+//==============================================================================
+class PresetFolderFixture : public testing::Test
+{
+protected:
+    testing_support::TemporaryConfigHome home;
+
+    static juce::File writeFile (const juce::File& f, const juce::String& text = "<PARAMETERS_V2/>")
+    {
+        f.getParentDirectory().createDirectory();
+        f.replaceWithText (text);
+        return f;
+    }
+};
+
+class DummyProcessor : public juce::AudioProcessor
+{
+public:
+    DummyProcessor()
+        : parameters (*this, nullptr, "PARAMETERS_V2",
+                      { std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "Mix", 1 }, "Mix", 0.0f, 1.0f,
+                                                                     1.0f) })
+    {
+    }
+
+    const juce::String getName() const override { return "Dummy"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    juce::AudioProcessorValueTreeState parameters;
+};
+
+class PresetResolution : public PresetFolderFixture
+{
+protected:
+    DummyProcessor dummy;
+    PresetManager manager { dummy.parameters, "VARKO" };
+};
+
+TEST_F (PresetResolution, CreatesTheFolderChainUnderTheUserDataFolder)
+{
+    EXPECT_EQ (manager.presetsFolder, home.presetsFolder());
+    EXPECT_TRUE (home.presetsFolder().getChildFile ("Factory").isDirectory());
+    EXPECT_TRUE (home.presetsFolder().getChildFile ("User").isDirectory());
+}
+
+TEST_F (PresetResolution, BareNamePrefersTheUserFolder)
+{
+    EXPECT_EQ (manager.getPresetFile ("Default"), manager.presetsFolder.getChildFile ("Default.orv"));
+
+    const auto user = writeFile (manager.userFolder.getChildFile ("Default.orv"));
+    EXPECT_EQ (manager.getPresetFile ("Default"), user);
+    EXPECT_EQ (manager.getPresetFile (" Factory\\Default.ORV "), manager.factoryFolder.getChildFile ("Default.orv"));
+}
+
+struct RejectedKeyCase
+{
+    const char* key;
+};
+
+void PrintTo (const RejectedKeyCase& c, std::ostream* os)
+{
+    *os << '"' << c.key << '"';
+}
+
+class RejectedPresetKey : public PresetResolution, public testing::WithParamInterface<RejectedKeyCase>
+{
+};
+
+TEST_P (RejectedPresetKey, ResolvesToNoFile)
+{
+    EXPECT_EQ (manager.getPresetFile (GetParam().key), juce::File());
+}
+
+INSTANTIATE_TEST_SUITE_P (Keys, RejectedPresetKey,
+                          testing::Values (RejectedKeyCase { "" }, RejectedKeyCase { "   " }, RejectedKeyCase { ".orv" },
+                                           RejectedKeyCase { "../escape" }, RejectedKeyCase { "User/../../x" },
+                                           RejectedKeyCase { "User/a..b" }, RejectedKeyCase { "C:/Windows/x" },
+                                           RejectedKeyCase { "~/secret" }, RejectedKeyCase { "~" }));
+
+TEST_F (PresetResolution, LinkOutOfTheFolderIsNotFollowed)
+{
+    const auto outside = writeFile (home.folder.getChildFile ("outside/Secret.orv"));
+    const auto link = manager.userFolder.getChildFile ("Linked");
+    ASSERT_TRUE (outside.getParentDirectory().createSymbolicLink (link, true));
+    writeFile (manager.userFolder.getChildFile ("Linked.orv"));
+
+    EXPECT_EQ (manager.getPresetFile ("User/Linked/Secret"), juce::File());
+    EXPECT_FALSE (manager.getPresetKeys().contains ("User/Linked/Secret"));
+    EXPECT_EQ (manager.getPresetFile ("User/Linked"), manager.userFolder.getChildFile ("Linked.orv"));
+}
+
+TEST_F (PresetResolution, ListsKeysInEveryCaseOfExtensionSortedIgnoringCase)
+{
+    writeFile (manager.userFolder.getChildFile ("b.orv"));
+    writeFile (manager.userFolder.getChildFile ("B2.ORV"));
+    writeFile (manager.userFolder.getChildFile ("a.orv.orv"));
+    writeFile (manager.userFolder.getChildFile ("Drums/Kick.orv"));
+    writeFile (manager.userFolder.getChildFile (".hidden_temp1a2b.orv"));
+    writeFile (manager.userFolder.getChildFile ("notes.txt"));
+
+    // A link loop must not hang the listing.
+    ASSERT_TRUE (manager.userFolder.createSymbolicLink (manager.userFolder.getChildFile ("Loop"), true));
+
+    juce::StringArray userKeys;
+    for (const auto& key : manager.getPresetKeys())
+        if (! key.startsWith ("Factory/"))
+            userKeys.add (key);
+
+    const juce::StringArray expected { "User/.hidden_temp1a2b", "User/a.orv", "User/b", "User/B2", "User/Drums/Kick" };
+    EXPECT_EQ (userKeys, expected);
+    EXPECT_TRUE (manager.getPresetKeys().contains ("Factory/Default"));
+}
+
+TEST (PresetFolderWithoutDataFolder, CreatesNothingAndResolvesNothing)
+{
+    const char* oldXdg = std::getenv ("XDG_CONFIG_HOME");
+    const char* oldHome = std::getenv ("HOME");
+    const juce::String savedXdg (oldXdg != nullptr ? oldXdg : ""), savedHome (oldHome != nullptr ? oldHome : "");
+
+    const auto workFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                .getNonexistentChildFile ("varko-cwd-" + juce::String (::getpid()), {}, false);
+    workFolder.createDirectory();
+    const auto previousCwd = juce::File::getCurrentWorkingDirectory();
+    workFolder.setAsCurrentWorkingDirectory();
+    ::setenv ("XDG_CONFIG_HOME", "relative", 1);
+    ::setenv ("HOME", "", 1);
+
+    {
+        DummyProcessor dummy;
+        PresetManager manager (dummy.parameters, "VARKO");
+        EXPECT_EQ (manager.presetsFolder, juce::File());
+        EXPECT_EQ (manager.getPresetFile ("Factory/Default"), juce::File());
+        EXPECT_TRUE (manager.getPresetKeys().isEmpty());
+    }
+
+    EXPECT_FALSE (juce::File ("/Orvane").exists());
+    EXPECT_EQ (workFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+
+    previousCwd.setAsCurrentWorkingDirectory();
+    workFolder.deleteRecursively();
+    ::setenv ("XDG_CONFIG_HOME", savedXdg.toRawUTF8(), 1);
+    ::setenv ("HOME", savedHome.toRawUTF8(), 1);
+}
+} // namespace

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace Orvane::ui
+{
+// The time source of every animated widget. Widgets ask it for "now" instead
+// of the system, so a test can install a manual clock and step fades, flashes
+// and ballistics tick by tick by calling the widget's timer callback itself.
+class AnimationClock
+{
+public:
+    virtual ~AnimationClock() = default;
+
+    // JUCE's millisecond counter (wraps like Time::getMillisecondCounter).
+    virtual juce::uint32 millisecondCounter() = 0;
+
+    // Wall-clock milliseconds (like Time::currentTimeMillis).
+    virtual juce::int64 wallClockMillis() = 0;
+
+    // The clock widgets read now: the system clock unless one was installed.
+    static AnimationClock& current();
+
+    static juce::uint32 nowMs() { return current().millisecondCounter(); }
+    static juce::int64 wallNowMs() { return current().wallClockMillis(); }
+};
+
+// A clock that moves only when told to; installs itself while it lives.
+class ManualAnimationClock : public AnimationClock
+{
+public:
+    explicit ManualAnimationClock (juce::uint32 startMs = 100000);
+    ~ManualAnimationClock() override;
+
+    juce::uint32 millisecondCounter() override { return nowCounter; }
+    juce::int64 wallClockMillis() override { return nowWall; }
+
+    void advance (int milliseconds)
+    {
+        nowCounter += (juce::uint32) milliseconds;
+        nowWall += milliseconds;
+    }
+
+private:
+    AnimationClock* previous = nullptr;
+    juce::uint32 nowCounter;
+    juce::int64 nowWall;
+
+    JUCE_DECLARE_NON_COPYABLE (ManualAnimationClock)
+};
+} // namespace Orvane::ui
