@@ -1,14 +1,11 @@
 #include "ui/ModalTransitionHost.h"
 
+#include "ui/AnimationClock.h"
+
 namespace Orvane::ui
 {
 namespace
 {
-double nowMs()
-{
-    return juce::Time::getMillisecondCounterHiRes();
-}
-
 float smoothstep (float t)
 {
     return (3.0f - 2.0f * t) * t * t;
@@ -110,13 +107,14 @@ void ModalTransitionHost::handScrimToSibling()
 
 void ModalTransitionHost::startFade()
 {
-    fadeStartMs = nowMs();
+    fadeStartMs = AnimationClock::nowMs();
     startTimer (frameIntervalMs);
 }
 
 void ModalTransitionHost::timerCallback()
 {
-    const auto t = (float) juce::jlimit (0.0, 1.0, (nowMs() - fadeStartMs) / fadeDurationMs);
+    const auto elapsedMs = AnimationClock::nowMs() - fadeStartMs; // wraps safely
+    const auto t = juce::jlimit (0.0f, 1.0f, (float) elapsedMs / (float) fadeDurationMs);
     const auto f = smoothstep (t);
 
     if (content != nullptr)

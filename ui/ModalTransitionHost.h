@@ -44,7 +44,7 @@ private:
 
     std::unique_ptr<juce::Component> content;
     std::function<void()> onClosed;
-    double fadeStartMs = 0.0;
+    juce::uint32 fadeStartMs = 0;
     float closeStartAlpha = 0.0f;
     float scrimStart = 0.0f;
     float scrimLevel = 0.0f;
