@@ -92,7 +92,7 @@ TEST_F (ModalMessageLabelTest, WheelScrollsByItsNotchSizeAndNewTextReturnsToTheT
 
 TEST_F (ModalMessageLabelTest, TextHeightForWidthNeverLaysOutNarrowerThanOnePixel)
 {
-    show ("Wrapped text", 200, 60);
+    show ("Wrapped text here", 200, 60);
 
     EXPECT_EQ (label.getTextHeightForWidth (10), label.getTextHeightForWidth (15));
     EXPECT_EQ (label.getTextHeightForWidth (10), label.getTextHeightForWidth (-5));
