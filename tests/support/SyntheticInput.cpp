@@ -70,6 +70,27 @@ void scrollWheelAt (juce::Component& target, juce::Point<int> positionInTarget, 
     peerOf (target).handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, position, now(), wheel);
 }
 
+bool focusWindow (juce::Component& topLevel, int timeoutMilliseconds)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+    while (juce::Time::getMillisecondCounter() < deadline)
+    {
+        auto* peer = topLevel.getPeer();
+
+        if (peer == nullptr)
+            return false;
+
+        if (peer->isFocused())
+            return true;
+
+        peer->grabFocus();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
+    return false;
+}
+
 bool pressKey (juce::Component& anyComponentInWindow, const juce::KeyPress& key)
 {
     return peerOf (anyComponentInWindow).handleKeyPress (key);

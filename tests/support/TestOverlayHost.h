@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/InfoKeyListener.h"
+#include "ui/ModalTransitionHost.h"
 #include "ui/OverlayHost.h"
 
 #include <algorithm>
@@ -76,6 +77,21 @@ public:
                     return content;
 
         return nullptr;
+    }
+
+    // One fade step of every dialog host, as their timers would run it; a
+    // step may complete a close and dismiss its host.
+    void tickFades()
+    {
+        std::vector<juce::Component::SafePointer<Orvane::ui::ModalTransitionHost>> hosts;
+
+        for (auto* child : getChildren())
+            if (auto* host = dynamic_cast<Orvane::ui::ModalTransitionHost*> (child))
+                hosts.emplace_back (host);
+
+        for (auto& host : hosts)
+            if (host != nullptr && host->isTimerRunning())
+                host->timerCallback();
     }
 
     bool shortcutsEnabled = true;

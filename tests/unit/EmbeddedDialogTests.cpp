@@ -27,18 +27,8 @@ protected:
     {
         clock.advance (milliseconds);
 
-        if (window == nullptr)
-            return;
-
-        std::vector<juce::Component::SafePointer<Orvane::ui::ModalTransitionHost>> hosts;
-
-        for (auto* child : window->getChildren())
-            if (auto* host = dynamic_cast<Orvane::ui::ModalTransitionHost*> (child))
-                hosts.emplace_back (host);
-
-        for (auto& host : hosts)
-            if (host != nullptr && host->isTimerRunning())
-                host->timerCallback();
+        if (window != nullptr)
+            window->tickFades();
     }
 
     OrvDialog::EmbeddedDialogHost* topHost() const
