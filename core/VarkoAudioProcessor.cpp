@@ -5,7 +5,9 @@ VarkoAudioProcessor::VarkoAudioProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "PARAMETERS_V2", createParameterLayout()),
-      messagePoller ([this] { recompareActiveSlot(); })
+      messagePoller ([this] { recompareActiveSlot(); }),
+      signalPath ({ rawParameterValues, wobbleEnabled, voicingSpeedPercent, voicingTailPercent, voicingDcPercent },
+                  meterFeed)
 {
     presetManager = std::make_unique<PresetManager> (parameters, "VARKO");
 
@@ -24,10 +26,17 @@ VarkoAudioProcessor::~VarkoAudioProcessor()
     removeSlotParameterListeners();
 }
 
-void VarkoAudioProcessor::prepareToPlay (double, int)
+void VarkoAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     startDefaultPresetTimerIfPending();
     captureEmptySlots();
+    prepareSignalPath (sampleRate, maximumExpectedSamplesPerBlock);
+}
+
+void VarkoAudioProcessor::prepareSignalPath (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const juce::ScopedLock lock (processorLock);
+    signalPath.prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
 }
 
 void VarkoAudioProcessor::releaseResources()
@@ -35,8 +44,9 @@ void VarkoAudioProcessor::releaseResources()
     messagePoller.drop();
 }
 
-void VarkoAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+void VarkoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    signalPath.processBlock (buffer);
 }
 
 juce::AudioProcessorEditor* VarkoAudioProcessor::createEditor()

@@ -4,6 +4,7 @@
 #include "core/HoldOffWindow.h"
 #include "core/MessageThreadPoller.h"
 #include "core/ParameterLayout.h"
+#include "dsp/CompressorEngine.h"
 #include "dsp/MeterFeed.h"
 #include "presets/PresetManager.h"
 
@@ -156,6 +157,7 @@ public:
     std::atomic<float> voicingSpeedPercent { 50.0f };
     std::atomic<float> voicingTailPercent { 50.0f };
     std::atomic<float> voicingDcPercent { 50.0f };
+    CompressorEngine signalPath;
 
     // The parameters' plain-value atomics in RawParam order: the only way the
     // audio thread reads parameters.
@@ -165,6 +167,7 @@ public:
 
 private:
     void recompareActiveSlot();
+    void prepareSignalPath (double sampleRate, int maximumExpectedSamplesPerBlock);
     void initialiseSlots();
     void writeHostState (juce::MemoryBlock& destData);
     void restoreHostState (const void* data, int sizeInBytes);

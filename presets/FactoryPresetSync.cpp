@@ -8,11 +8,17 @@ std::atomic<bool> factoryPresetSyncFailed { false };
 
 namespace
 {
+void publishFactorySyncResult (const FactorySyncReport& report)
+{
+    factoryPresetSyncFailed.store (report.failed());
+}
+
+// Publishes the report on every way out of the synchronisation.
 struct PublishResultOnExit
 {
     const FactorySyncReport& report;
 
-    ~PublishResultOnExit() { factoryPresetSyncFailed.store (report.failed()); }
+    ~PublishResultOnExit() { publishFactorySyncResult (report); }
 };
 
 bool isUsableRoot (const juce::File& root)

@@ -28,20 +28,10 @@ std::filesystem::path resolvedPath (const juce::File& file)
     return error ? std::filesystem::path() : resolved;
 }
 
-bool isSameOrBelow (const std::filesystem::path& candidate, const std::filesystem::path& folder)
+bool isStrictlyBelow (const std::filesystem::path& candidate, const std::filesystem::path& folder)
 {
-    auto c = candidate.begin();
-
-    for (auto f = folder.begin(); f != folder.end(); ++f, ++c)
-    {
-        if (f->empty() && std::next (f) == folder.end())
-            return true; // a trailing separator
-
-        if (c == candidate.end() || *c != *f)
-            return false;
-    }
-
-    return c != candidate.end();
+    const auto relative = candidate.lexically_relative (folder);
+    return ! relative.empty() && relative != "." && *relative.begin() != "..";
 }
 } // namespace
 
@@ -94,5 +84,5 @@ bool liesInsideFolder (const juce::File& file, const juce::File& folder)
     const auto resolvedFolder = resolvedPath (folder);
     const auto resolvedFile = resolvedPath (file);
 
-    return ! resolvedFolder.empty() && ! resolvedFile.empty() && isSameOrBelow (resolvedFile, resolvedFolder);
+    return ! resolvedFolder.empty() && ! resolvedFile.empty() && isStrictlyBelow (resolvedFile, resolvedFolder);
 }

@@ -107,22 +107,57 @@ TEST_F (Vst3Bundle, ExposesTheParametersInHostOrderPlusTheHostBypass)
     EXPECT_EQ (varkohost::findParameter (plugin(), "InGain")->getLabel(), "dB");
 }
 
-TEST_F (Vst3Bundle, PassesAudioThroughUnchanged)
+juce::AudioBuffer<float> hostNoise (int numSamples, float amplitude, int seed)
 {
-    plugin().prepareToPlay (48000.0, 512);
-    juce::AudioBuffer<float> audio (2, 1024), original (2, 1024);
-    juce::Random random (1);
+    juce::AudioBuffer<float> audio (2, numSamples);
+    juce::Random random (seed);
 
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 1024; ++i)
-            audio.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
+        for (int i = 0; i < numSamples; ++i)
+            audio.setSample (c, i, amplitude * (random.nextFloat() * 2.0f - 1.0f));
 
-    original.makeCopyOf (audio);
+    return audio;
+}
+
+bool sameAudio (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            if (a.getSample (c, i) != b.getSample (c, i))
+                return false;
+
+    return true;
+}
+
+TEST_F (Vst3Bundle, BypassGivesTheInputBackOnceItsFadeHasRun)
+{
+    ASSERT_TRUE (varkohost::setParameterFromText (plugin(), "Bypass", "On"));
+    plugin().prepareToPlay (48000.0, 512);
+    auto fade = hostNoise (4800, 0.5f, 1);
+    varkohost::processInBlocks (plugin(), fade, 512);
+
+    auto audio = hostNoise (4096, 0.5f, 2);
+    const auto original = audio;
+    varkohost::processInBlocks (plugin(), audio, 512);
+    plugin().releaseResources();
+    EXPECT_TRUE (sameAudio (audio, original));
+    ASSERT_TRUE (varkohost::setParameterFromText (plugin(), "Bypass", "Off"));
+}
+
+TEST_F (Vst3Bundle, CompressesAndLimitsHotInput)
+{
+    ASSERT_TRUE (varkohost::setParameterFromText (plugin(), "InGain", "30 dB"));
+    ASSERT_TRUE (varkohost::setParameterFromText (plugin(), "RatioFloat", "8:1"));
+    plugin().prepareToPlay (48000.0, 512);
+    auto audio = hostNoise (48000, 0.5f, 3);
+    const auto original = audio;
     varkohost::processInBlocks (plugin(), audio, 512);
     plugin().releaseResources();
 
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 1024; ++i)
-            ASSERT_EQ (audio.getSample (c, i), original.getSample (c, i));
+    EXPECT_FALSE (sameAudio (audio, original));
+    EXPECT_LE (audio.getMagnitude (0, audio.getNumSamples()), 0.9996546f); // the Safe limiter's clip level
+    EXPECT_GT (audio.getRMSLevel (0, 24000, 24000), 0.1f);
+    ASSERT_TRUE (varkohost::setParameterFromText (plugin(), "InGain", "0 dB"));
+    ASSERT_TRUE (varkohost::setParameterFromText (plugin(), "RatioFloat", "4:1"));
 }
 } // namespace

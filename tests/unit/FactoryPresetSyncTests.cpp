@@ -1,6 +1,7 @@
 #include "core/VarkoAudioProcessor.h"
 #include "presets/FactoryPresetSync.h"
 #include "support/TemporaryConfigHome.h"
+#include "support/TextMappingCase.h"
 
 #include <gtest/gtest.h>
 
@@ -228,16 +229,7 @@ TEST_F (FactoryInstall, UnknownPresetWritesNothing)
     EXPECT_EQ (factory.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
 
-struct ResourceNameCase
-{
-    const char* fileName;
-    const char* resourceName;
-};
-
-void PrintTo (const ResourceNameCase& c, std::ostream* os)
-{
-    *os << '"' << c.fileName << "\" -> " << c.resourceName;
-}
+using ResourceNameCase = testing_support::TextMappingCase;
 
 class ResourceName : public testing::TestWithParam<ResourceNameCase>
 {
@@ -245,7 +237,7 @@ class ResourceName : public testing::TestWithParam<ResourceNameCase>
 
 TEST_P (ResourceName, ReplacesEverythingButAsciiLettersAndDigits)
 {
-    EXPECT_EQ (resourceNameForFile (juce::String::fromUTF8 (GetParam().fileName)), juce::String (GetParam().resourceName));
+    EXPECT_EQ (resourceNameForFile (juce::String::fromUTF8 (GetParam().input)), juce::String (GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P (Names, ResourceName,

@@ -1,7 +1,9 @@
 #include "platform/UserDataFolder.h"
+#include "presets/FactoryPresetSync.h"
 #include "presets/PresetKeys.h"
 #include "presets/PresetManager.h"
 #include "support/TemporaryConfigHome.h"
+#include "support/TextMappingCase.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +11,7 @@
 
 namespace
 {
-struct TextCase
-{
-    const char* input;
-    const char* expected;
-};
-
-void PrintTo (const TextCase& c, std::ostream* os)
-{
-    *os << '"' << c.input << "\" -> \"" << c.expected << '"';
-}
+using TextCase = testing_support::TextMappingCase;
 
 class NormalisePresetKey : public testing::TestWithParam<TextCase>
 {
@@ -194,6 +187,7 @@ TEST (PresetFolderWithoutDataFolder, CreatesNothingAndResolvesNothing)
         EXPECT_EQ (manager.presetsFolder, juce::File());
         EXPECT_EQ (manager.getPresetFile ("Factory/Default"), juce::File());
         EXPECT_TRUE (manager.getPresetKeys().isEmpty());
+        EXPECT_TRUE (factoryPresetSyncFailed.load());
     }
 
     EXPECT_FALSE (juce::File ("/Orvane").exists());

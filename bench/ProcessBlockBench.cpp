@@ -1,0 +1,240 @@
+// processBlock cost at 48 kHz stereo for three scenarios and three block
+// sizes, against a peer compressor from Debian's archive hosted through JUCE's
+// LV2 hosting with the same audio and block size. Prints ns per stereo sample,
+// the real-time factor per core, and the VARKO/peer cost ratio.
+
+#include "core/VarkoAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+const int blockSizes[] { 32, 512, 4096 };
+
+// Peers in order of preference; the first that loads is used.
+const char* const peerUris[] { "http://lsp-plug.in/plugins/lv2/compressor_stereo",
+                               "urn:zamaudio:ZamComp",
+                               "http://gareus.org/oss/lv2/darc#stereo" };
+
+enum class Scenario
+{
+    defaults,
+    worstCase,
+    denormalTail
+};
+
+const char* nameOf (Scenario s)
+{
+    switch (s)
+    {
+        case Scenario::defaults: return "defaults";
+        case Scenario::worstCase: return "worstCase";
+        case Scenario::denormalTail: return "denormalTail";
+    }
+
+    return "";
+}
+
+// Four seconds of audio cycled through: noise for the first two scenarios, a
+// loud 100 ms burst followed by silence for the denormal one.
+juce::AudioBuffer<float> sourceFor (Scenario s)
+{
+    const auto length = (int) sampleRate * 4;
+    juce::AudioBuffer<float> audio (2, length);
+    juce::Random random (17);
+    const auto burst = s == Scenario::denormalTail ? (int) (0.1 * sampleRate) : length;
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < length; ++i)
+            audio.setSample (c, i, i < burst ? 0.7f * (2.0f * random.nextFloat() - 1.0f) : 0.0f);
+
+    return audio;
+}
+
+void setPlain (VarkoAudioProcessor& p, const char* id, float value)
+{
+    auto* param = p.parameters.getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+std::unique_ptr<juce::AudioProcessor> makeVarko (Scenario s, int blockSize)
+{
+    auto p = std::make_unique<VarkoAudioProcessor>();
+
+    if (s == Scenario::worstCase)
+    {
+        for (auto [id, v] : { std::pair { "MOD", 1.0f }, { "DualMono", 1.0f }, { "Detail", 12.0f }, { "Drive", 1.0f },
+                              { "Depth", 24.0f }, { "HPF_SC", 91.0f }, { "LPF_SC", 40.0f } })
+            setPlain (*p, id, v);
+
+        p->wobbleEnabled = true;
+    }
+
+    p->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    p->prepareToPlay (sampleRate, blockSize);
+    return p;
+}
+
+juce::String peerName;
+
+void setPeerParameter (juce::AudioProcessor& peer, const juce::String& name, float plainValue)
+{
+    for (auto* p : peer.getParameters())
+        if (p->getName (64) == name)
+            p->setValue (p->getValueForText (juce::String (plainValue)));
+}
+
+std::unique_ptr<juce::AudioProcessor> makePeer (int blockSize)
+{
+    static juce::LV2PluginFormat format;
+
+    for (auto* uri : peerUris)
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, uri);
+
+        if (found.isEmpty())
+            continue;
+
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
+
+        if (instance == nullptr)
+            continue;
+
+        instance->enableAllBuses();
+        setPeerParameter (*instance, "Ratio", 4.0f);
+        setPeerParameter (*instance, "Attack time", 5.0f);
+        setPeerParameter (*instance, "Release time", 100.0f);
+        setPeerParameter (*instance, "Attack", 5.0f);
+        setPeerParameter (*instance, "Release", 100.0f);
+        instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
+        instance->prepareToPlay (sampleRate, blockSize);
+        peerName = found[0]->name;
+        return instance;
+    }
+
+    return nullptr;
+}
+
+void runBlocks (benchmark::State& state, juce::AudioProcessor& processor, const juce::AudioBuffer<float>& source,
+                int blockSize)
+{
+    juce::AudioBuffer<float> block (processor.getTotalNumOutputChannels() > 2 ? processor.getTotalNumOutputChannels() : 2,
+                                    blockSize);
+    juce::MidiBuffer midi;
+    int position = 0;
+
+    for (auto _ : state)
+    {
+        if (position + blockSize > source.getNumSamples())
+            position = 0;
+
+        for (int c = 0; c < 2; ++c)
+            block.copyFrom (c, 0, source, c, position, blockSize);
+
+        processor.processBlock (block, midi);
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+        position += blockSize;
+    }
+
+    state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
+    state.counters["ns_per_stereo_sample"] =
+        benchmark::Counter ((double) state.iterations() * blockSize, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["x_realtime"] = benchmark::Counter ((double) state.iterations() * blockSize / sampleRate,
+                                                       benchmark::Counter::kIsRate);
+}
+
+void benchVarko (benchmark::State& state, Scenario s)
+{
+    const auto blockSize = (int) state.range (0);
+    const auto source = sourceFor (s);
+    auto varko = makeVarko (s, blockSize);
+    runBlocks (state, *varko, source, blockSize);
+}
+
+void benchPeer (benchmark::State& state, Scenario s)
+{
+    const auto blockSize = (int) state.range (0);
+    auto peer = makePeer (blockSize);
+
+    if (peer == nullptr)
+    {
+        state.SkipWithError ("no peer LV2 compressor could be loaded");
+        return;
+    }
+
+    runBlocks (state, *peer, sourceFor (s), blockSize);
+}
+
+// Collects per-sample costs to print the cost ratio after the run.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns (runs);
+
+        for (const auto& run : runs)
+            if (! run.error_occurred && run.counters.count ("ns_per_stereo_sample") != 0)
+                nsPerSample[run.benchmark_name()] = run.counters.at ("ns_per_stereo_sample").value * 1.0e9;
+    }
+
+    void printSummary() const
+    {
+        std::printf ("\nPeer: %s\n", peerName.isEmpty() ? "(none loaded)" : peerName.toRawUTF8());
+        std::printf ("%-14s %6s %12s %12s %12s %12s %10s\n", "scenario", "block", "VARKO ns/s", "VARKO x RT",
+                     "peer ns/s", "peer x RT", "ratio");
+
+        for (auto s : { Scenario::defaults, Scenario::worstCase, Scenario::denormalTail })
+            for (auto b : blockSizes)
+            {
+                const auto suffix = std::string (nameOf (s)) + "/" + std::to_string (b);
+                const auto v = lookup ("VARKO/" + suffix);
+                const auto p = lookup ("Peer/" + suffix);
+                std::printf ("%-14s %6d %12.1f %12.0f %12.1f %12.0f %10.2f\n", nameOf (s), b, v, 1.0e9 / (v * sampleRate),
+                             p, p > 0 ? 1.0e9 / (p * sampleRate) : 0.0, p > 0 ? v / p : 0.0);
+            }
+    }
+
+private:
+    double lookup (const std::string& prefix) const
+    {
+        for (const auto& [name, ns] : nsPerSample)
+            if (name.rfind (prefix, 0) == 0)
+                return ns;
+
+        return 0.0;
+    }
+
+    std::map<std::string, double> nsPerSample;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    for (auto s : { Scenario::defaults, Scenario::worstCase, Scenario::denormalTail })
+    {
+        for (auto b : blockSizes)
+        {
+            benchmark::RegisterBenchmark ((std::string ("VARKO/") + nameOf (s)).c_str(), benchVarko, s)->Arg (b);
+            benchmark::RegisterBenchmark ((std::string ("Peer/") + nameOf (s)).c_str(), benchPeer, s)->Arg (b);
+        }
+    }
+
+    benchmark::Initialize (&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    reporter.printSummary();
+    benchmark::Shutdown();
+    return 0;
+}

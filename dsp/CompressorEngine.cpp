@@ -1,0 +1,1292 @@
+#include "dsp/CompressorEngine.h"
+
+#include "dsp/FilterIndexMaps.h"
+#include "dsp/WobbleTables.h"
+
+namespace
+{
+constexpr int minimumCapacity = 65536;
+constexpr float smoothingSeconds = 0.023f;
+constexpr double slowSmoothingSeconds = 0.05;
+constexpr double limiterModeFadeSeconds = 0.02;
+constexpr float limiterCeiling = 0.998849f; // 10^(-0.0005), -0.01 dBFS
+constexpr float limiterClipLevel = 0.9996546f;
+
+using ArrayCoeffs = juce::dsp::IIR::ArrayCoefficients<float>;
+using Coeffs = BiquadCoefficients<float>;
+
+float gainFromDb (float dB) noexcept { return decibelsToGainOrZero (dB); }
+float dB (float gain) noexcept { return gainToDecibelsFloored (gain, -100.0f); }
+bool isOn (float raw) noexcept { return raw > 0.5f; }
+
+// Keeps every filter a safe margin below Nyquist, so low sample rates stay
+// stable; at 44.1 kHz and above no cutoff of the path reaches the limit.
+float belowNyquist (float hz, double sampleRate) noexcept { return std::min (hz, 0.45f * (float) sampleRate); }
+
+float clip (float x) noexcept { return std::clamp (x, -limiterClipLevel, limiterClipLevel); }
+
+float limiterGainFor (float peak, float storedGain, float release) noexcept
+{
+    auto g = peak > limiterCeiling ? limiterCeiling / std::max (1.0e-20f, peak) : 1.0f;
+
+    if (g >= storedGain)
+        g = (1.0f - release) * g + release * storedGain;
+
+    return g;
+}
+
+void resetSmoother (juce::SmoothedValue<float>& s, double sampleRate, double seconds, float value)
+{
+    s.reset (sampleRate, seconds);
+    s.setCurrentAndTargetValue (value);
+}
+} // namespace
+
+//==============================================================================
+struct CompressorEngine::BlockControls
+{
+    float inGainDb, outGainDb, attackMs, releaseMs, ratio, drive, releaseShape, mix, depth, detail;
+    bool vintageRequested, bypassOn, dualMonoOn, inputTransformerOn, outputTransformerOn;
+    int hpfIndex, lpfIndex;
+    float hpfHz, lpfHz;
+    int mode;
+    bool wobbleOn;
+    float speed, tail, dc;
+    bool releaseAltMode;
+};
+
+// A control that is advanced once per sample while it ramps and otherwise
+// contributes its settled value to every sample.
+struct RampedValue
+{
+    juce::SmoothedValue<float>* smoother = nullptr;
+    bool ramping = false;
+    float value = 0.0f;
+
+    void capture (juce::SmoothedValue<float>& s) noexcept
+    {
+        smoother = &s;
+        ramping = s.isSmoothing();
+        value = s.getCurrentValue();
+    }
+
+    float next() noexcept { return ramping ? smoother->getNextValue() : value; }
+};
+
+struct CompressorEngine::SampleRamps
+{
+    RampedValue drive, inputGain, outputGain, inputTransformer, outputTransformer, vintage, highPassAmount, mix,
+        bypass, limiterFade;
+    float driveMakeup = 1.0f, vintageMakeup = 1.0f, linkValue = 1.0f;
+    DetailCurve detailCurve;
+    OutputColourStage stage;
+};
+
+//==============================================================================
+CompressorEngine::CompressorEngine (ControlSources c, MeterFeed& meters) : controls (c), meterFeed (meters) {}
+
+CompressorEngine::BlockControls CompressorEngine::readControls() const noexcept
+{
+    const auto& raw = controls.rawParameterValues;
+    auto get = [&raw] (RawParam p) { return raw[(size_t) p]->load (std::memory_order_relaxed); };
+    auto percent = [] (const std::atomic<float>& a)
+    { return std::clamp (a.load (std::memory_order_relaxed) / 100.0f, 0.0f, 1.0f); };
+
+    BlockControls c {};
+    c.inGainDb = get (RawParam::inGain);
+    c.outGainDb = get (RawParam::outGain);
+    c.attackMs = get (RawParam::attack);
+    c.releaseMs = get (RawParam::release);
+    c.ratio = get (RawParam::ratio);
+    c.drive = get (RawParam::drive);
+    c.releaseShape = get (RawParam::releaseShape);
+    c.mix = get (RawParam::mix);
+    c.depth = get (RawParam::depth);
+    c.detail = get (RawParam::detail);
+    c.vintageRequested = isOn (get (RawParam::vintage));
+    c.bypassOn = isOn (get (RawParam::bypass));
+    c.dualMonoOn = isOn (get (RawParam::dualMono));
+    c.inputTransformerOn = isOn (get (RawParam::trafo1));
+    c.outputTransformerOn = isOn (get (RawParam::trafo2));
+    c.hpfIndex = std::clamp (juce::roundToInt (get (RawParam::hpfSc)), 0, hpfIndexMax);
+    c.lpfIndex = std::clamp (juce::roundToInt (get (RawParam::lpfSc)), 0, lpfIndexOff);
+    c.hpfHz = c.hpfIndex >= 1 ? (float) hpfIndexToHz (c.hpfIndex) : 0.0f;
+    c.lpfHz = c.lpfIndex <= 190 ? lpfIndexToHz (c.lpfIndex) : 0.0f;
+    c.mode = (int) get (RawParam::limiterMode);
+    c.wobbleOn = controls.wobbleEnabled.load (std::memory_order_relaxed);
+    c.speed = percent (controls.voicingSpeedPercent);
+    c.tail = percent (controls.voicingTailPercent);
+    c.dc = percent (controls.voicingDcPercent);
+    c.releaseAltMode = c.releaseShape < 0.5f;
+    return c;
+}
+
+//==============================================================================
+void CompressorEngine::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock, int numOutputChannels)
+{
+    currentSampleRate = sampleRate;
+    const auto sr = (float) sampleRate;
+    const auto c = readControls();
+
+    resetDetectors();
+    buildTables (sampleRate);
+
+    sideChainHighPassCoefficients = sideChainHighPassTable[(size_t) c.hpfIndex];
+    sideChainLowPassCoefficients = sideChainLowPassTable[(size_t) c.lpfIndex];
+
+    for (auto& pair : sideChainFilters)
+    {
+        pair.highPass.setCoefficients (sideChainHighPassCoefficients);
+        pair.lowPass.setCoefficients (sideChainLowPassCoefficients);
+    }
+
+    sideChainHighPassHz = c.hpfIndex < 1 ? 10.0f : (float) (c.hpfIndex + 9);
+    sideChainLowPassHz = c.lpfIndex > 190 ? 20000.0f : 1000.0f + 100.0f * (float) c.lpfIndex;
+
+    prepareFixedFilters (sampleRate);
+
+    depthShelfIndex = drivePresenceIndex = -1;
+    detailGains = { 1.0f, 1.0f };
+    detailGainsDb = { 0.0f, 0.0f };
+
+    detailRiseCoef = onePoleCoefficient (0.09f, sr);
+    slowReleaseCoef = onePoleCoefficient (std::max (2.5f * c.releaseMs, 120.0f) / 1000.0f, sr);
+    detailRiseStepDb = 24.0f / sr;
+    detailFallStepDb = 96.0f / sr;
+    fastReleaseFloor = onePoleCoefficient (0.01f, sr);
+    slowReleaseFloor = onePoleCoefficient (0.012f, sr);
+    vintageGainAttackCoef = onePoleCoefficient (0.00015f, sr);
+    vintageGainReleaseCoef = onePoleCoefficient (0.0025f, sr);
+
+    vintageActive = c.vintageRequested;
+    activeLimiterMode = c.mode;
+    vintageRampLength = std::max (1, juce::roundToInt (0.05 * sampleRate));
+    vintageRampCounters = { 0, 0 };
+    vintageRampStartGains = { 1.0f, 1.0f };
+    requestedLimiterMode = activeLimiterMode;
+    limiterModeFadeState = 0;
+    limiterReleaseCoef = onePoleCoefficient (activeLimiterMode == 2 ? 0.01f : 0.15f, sr);
+
+    prepareSmoothers (c, sampleRate);
+    currentDetectorCoefficients = {};
+    detectorCoefficientPhase = 0;
+    detectorCoefficientKeyValid = false;
+
+    sideChainLowPassState = c.lpfIndex < lpfIndexOff ? 2 : 0;
+    sideChainLowPassWarmUpSamples = std::max (1, juce::roundToInt (0.003 * sampleRate));
+    sideChainLowPassWarmUpCounter = 0;
+
+    if (sideChainLowPassState == 0)
+        for (auto& pair : sideChainFilters)
+            pair.resetLowPass();
+
+    const auto tone = driveToneSmoother.getCurrentValue();
+    driveToneCutoffHz = belowNyquist (tone <= 0.5f ? 19000.0f - 14000.0f * tone : 12000.0f, sampleRate);
+
+    for (auto& f : colourFilters.driveToneFilters)
+        f.setCutoffFrequency (driveToneCutoffHz);
+
+    drivePresenceIndex = driveToPresenceIndex (5.0f * drivePresenceSmoother.getCurrentValue());
+    depthShelfIndex = depthToShelfIndex (c.depth);
+
+    for (size_t k = 0; k < 2; ++k)
+    {
+        colourFilters.drivePresenceFilters[k].setCoefficients (drivePresenceTable[(size_t) drivePresenceIndex]);
+        colourFilters.depthShelfFilters[k].setCoefficients (depthShelfTable[(size_t) depthShelfIndex]);
+    }
+
+    drift.prepare (sampleRate);
+
+    limiterGains.assign ((size_t) std::max (1, numOutputChannels), 1.0f);
+    linkedLimiterGain = 1.0f;
+    vintageGainDb = { 0.0f, 0.0f };
+
+    const auto capacity = std::max (maximumExpectedSamplesPerBlock, minimumCapacity);
+    dryBuffer.setSize (std::max (1, numOutputChannels), capacity, false, false, true);
+    detailPerSample.resize ((size_t) capacity, 0.0f);
+    linkPerSample.resize ((size_t) capacity, 0.0f);
+    detectorCoefficientBuffer.resize ((size_t) capacity);
+
+    for (auto& f : colourFilters.driveToneFilters)
+    {
+        f.prepare ({ sampleRate, (juce::uint32) capacity, 1 });
+        f.reset();
+    }
+}
+
+void CompressorEngine::resetDetectors() noexcept
+{
+    linkedDetector.reset();
+
+    for (auto& d : channelDetectors)
+        d.reset();
+
+    lastChannelGains = { 1.0f, 1.0f };
+
+    for (auto& pair : sideChainFilters)
+    {
+        pair.highPass.reset();
+        pair.lowPass.reset();
+    }
+}
+
+void CompressorEngine::buildTables (double sampleRate)
+{
+    const auto sr = (float) sampleRate;
+
+    for (size_t k = 0; k < sideChainHighPassTable.size(); ++k)
+    {
+        const auto hz = k == 0 ? 10.0f : (float) k + 9.0f;
+        sideChainHighPassTable[k] = Coeffs::fromArray (ArrayCoeffs::makeHighPass (sampleRate, hz, 0.5f));
+    }
+
+    for (size_t k = 0; k < sideChainLowPassTable.size(); ++k)
+    {
+        const auto hz = k <= 190 ? 1000.0f + 100.0f * (float) k : 20000.0f;
+        sideChainLowPassTable[k] = Coeffs::fromArray (ArrayCoeffs::makeLowPass (sampleRate, std::min (0.45f * sr, hz), 1.0f));
+    }
+
+    for (size_t k = 0; k < 256; ++k)
+    {
+        const auto t = (float) k / 255.0f;
+        depthShelfTable[k] = Coeffs::fromArray (ArrayCoeffs::makeLowShelf (sampleRate, 90.0f, 0.707f,
+                                                                           gainFromDb (t * 48.0f - 24.0f)));
+        drivePresenceTable[k] = Coeffs::fromArray (ArrayCoeffs::makePeakFilter (sampleRate, 1500.0f, 0.707f,
+                                                                               gainFromDb (t * 5.0f)));
+    }
+}
+
+void CompressorEngine::prepareFixedFilters (double sampleRate)
+{
+    auto lowShelf = [sampleRate] (float hz, float q, float gain)
+    { return Coeffs::fromArray (ArrayCoeffs::makeLowShelf (sampleRate, belowNyquist (hz, sampleRate), q, gain)); };
+    auto highShelf = [sampleRate] (float hz, float q, float gain)
+    { return Coeffs::fromArray (ArrayCoeffs::makeHighShelf (sampleRate, belowNyquist (hz, sampleRate), q, gain)); };
+    auto bell = [sampleRate] (float hz, float q, float gain)
+    { return Coeffs::fromArray (ArrayCoeffs::makePeakFilter (sampleRate, belowNyquist (hz, sampleRate), q, gain)); };
+
+    const auto tiltLow = lowShelf (90.0f, 0.7f, std::pow (10.0f, 0.075f));
+    const auto tiltHigh = highShelf (10000.0f, 0.7f, std::pow (10.0f, -0.05f));
+    const auto inLow = lowShelf (60.0f, 0.7f, std::pow (10.0f, 0.055f));
+    const auto inHigh = highShelf (10000.0f, 0.7f, std::pow (10.0f, -0.05f));
+    const auto outLowBell = bell (150.0f, 0.707f, std::pow (10.0f, 0.1f));
+    const auto outMidBell = bell (750.0f, 0.5f, std::pow (10.0f, 0.05f));
+    const auto outHigh = highShelf (1500.0f, 0.5f, std::pow (10.0f, 0.075f));
+    const auto vintageLowPass = Coeffs::fromArray (ArrayCoeffs::makeLowPass (sampleRate, belowNyquist (4500.0f, sampleRate)));
+    const auto dcBlocker = BiquadCoefficients<double>::fromArray (
+        juce::dsp::IIR::ArrayCoefficients<double>::makeHighPass (sampleRate, std::min (10.0, 0.45 * sampleRate), 0.707));
+
+    auto& f = colourFilters;
+
+    for (size_t k = 0; k < 2; ++k)
+    {
+        auto assign = [] (auto& filter, const auto& coefficients)
+        {
+            filter.reset();
+            filter.setCoefficients (coefficients);
+        };
+
+        assign (f.tiltLowShelf[k], tiltLow);
+        assign (f.tiltHighShelf[k], tiltHigh);
+        assign (inputTransformerLowShelf[k], inLow);
+        assign (inputTransformerHighShelf[k], inHigh);
+        assign (f.outputTransformerLowBell[k], outLowBell);
+        assign (f.outputTransformerMidBell[k], outMidBell);
+        assign (f.outputTransformerHighShelf[k], outHigh);
+        assign (vintageHarmonicsLowPass[k], vintageLowPass);
+        assign (dcBlockers[k], dcBlocker);
+        f.drivePresenceFilters[k].reset();
+        f.depthShelfFilters[k].reset();
+
+        f.driveToneFilters[k].prepare ({ sampleRate, (juce::uint32) minimumCapacity, 1 });
+        f.driveToneFilters[k].reset();
+        f.driveToneFilters[k].setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+        f.driveToneFilters[k].setResonance (0.707f);
+    }
+}
+
+void CompressorEngine::prepareSmoothers (const BlockControls& c, double sampleRate)
+{
+    const auto clamp01 = [] (float v) { return std::clamp (v, 0.0f, 1.0f); };
+    const auto sr = sampleRate;
+    const auto fast = (double) smoothingSeconds;
+
+    resetSmoother (detailSmoother, sr, fast, detailSmoother.getTargetValue());
+    resetSmoother (depthSmoother, sr, fast, depthSmoother.getTargetValue());
+    resetSmoother (allModeAmount, sr, slowSmoothingSeconds, c.ratio > 50.0f ? 1.0f : 0.0f);
+    resetSmoother (attackSmoother, sr, fast, c.attackMs);
+    resetSmoother (releaseSmoother, sr, fast, c.releaseMs);
+    resetSmoother (ratioSmoother, sr, fast, std::min (c.ratio, 50.0f));
+    resetSmoother (releaseShapeSmoother, sr, fast, clamp01 (c.releaseShape));
+    resetSmoother (inputGainSmoother, sr, fast, gainFromDb (c.inGainDb));
+    resetSmoother (outputGainSmoother, sr, fast, gainFromDb (c.outGainDb));
+    resetSmoother (inputTransformerAmount, sr, fast, c.inputTransformerOn ? 1.0f : 0.0f);
+    resetSmoother (outputTransformerAmount, sr, fast, c.outputTransformerOn ? 1.0f : 0.0f);
+    resetSmoother (vintageAmount, sr, slowSmoothingSeconds, vintageActive ? 1.0f : 0.0f);
+    resetSmoother (driveSmoother, sr, fast, clamp01 (c.drive));
+    resetSmoother (driveToneSmoother, sr, fast, clamp01 (c.drive));
+    resetSmoother (drivePresenceSmoother, sr, fast, clamp01 (c.drive));
+    resetSmoother (mixSmoother, sr, fast, clamp01 (c.mix));
+    resetSmoother (linkSmoother, sr, fast, c.dualMonoOn ? 0.0f : 1.0f);
+    resetSmoother (sideChainHighPassAmount, sr, fast, c.hpfIndex > 0 ? 1.0f : 0.0f);
+    resetSmoother (sideChainLowPassFade, sr, fast, c.lpfIndex < lpfIndexOff ? 1.0f : 0.0f);
+    resetSmoother (limiterModeFade, sr, limiterModeFadeSeconds, 1.0f);
+    resetSmoother (limiterOnAmount, sr, fast, activeLimiterMode != 0 ? 1.0f : 0.0f);
+    resetSmoother (limiterReleaseSmoother, sr, fast, limiterReleaseCoef);
+    resetSmoother (bypassActiveGain, sr, fast, c.bypassOn ? 0.0f : 1.0f);
+}
+
+//==============================================================================
+void CompressorEngine::processBlock (juce::AudioBuffer<float>& buffer) noexcept
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto chunk = std::min ((int) detailPerSample.size(), dryBuffer.getNumSamples());
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = buffer.getNumChannels();
+
+    if (numSamples == 0 || numChannels == 0 || chunk <= 0)
+        return;
+
+    if (numSamples <= chunk)
+    {
+        processCompressorBlock (buffer);
+        return;
+    }
+
+    for (int start = 0; start < numSamples; start += chunk)
+    {
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), numChannels, start,
+                                        std::min (chunk, numSamples - start));
+        processCompressorBlock (piece);
+    }
+}
+
+void CompressorEngine::sanitiseInput (juce::AudioBuffer<float>& block) noexcept
+{
+    // A single NaN or infinity would otherwise live on in every filter state.
+    for (int ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        auto* x = block.getWritePointer (ch);
+
+        for (int i = 0; i < block.getNumSamples(); ++i)
+            if (! std::isfinite (x[i]))
+                x[i] = 0.0f;
+    }
+}
+
+void CompressorEngine::processCompressorBlock (juce::AudioBuffer<float>& block) noexcept
+{
+    const auto n = block.getNumSamples();
+    const auto numChannels = std::min ({ block.getNumChannels(), dryBuffer.getNumChannels(), 2 });
+
+    if (n <= 0 || numChannels <= 0)
+        return;
+
+    sanitiseInput (block);
+
+    const auto c = readControls();
+    const auto sr = sampleRateF();
+
+    attackSmoother.setTargetValue (c.attackMs);
+    releaseSmoother.setTargetValue (c.releaseMs);
+
+    if (c.ratio > 50.0f)
+    {
+        allModeAmount.setTargetValue (1.0f);
+    }
+    else
+    {
+        ratioSmoother.setTargetValue (c.ratio);
+        allModeAmount.setTargetValue (0.0f);
+    }
+
+    updateLimiterModeFadeOut (releaseSmoother.getCurrentValue());
+    updateVintageSwitch (c.vintageRequested);
+    requestLimiterMode (c.mode);
+    bypassActiveGain.setTargetValue (c.bypassOn ? 0.0f : 1.0f);
+
+    if (n > dryBuffer.getNumSamples())
+        return;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        dryBuffer.copyFrom (ch, 0, block, ch, 0, n);
+
+    const auto clamp01 = [] (float v) { return std::clamp (v, 0.0f, 1.0f); };
+    inputGainSmoother.setTargetValue (gainFromDb (c.inGainDb));
+    outputGainSmoother.setTargetValue (gainFromDb (c.outGainDb));
+    inputTransformerAmount.setTargetValue (c.inputTransformerOn ? 1.0f : 0.0f);
+    outputTransformerAmount.setTargetValue (c.outputTransformerOn ? 1.0f : 0.0f);
+    vintageAmount.setTargetValue (vintageActive ? 1.0f : 0.0f);
+    driveSmoother.setTargetValue (clamp01 (c.drive));
+    driveToneSmoother.setTargetValue (clamp01 (c.drive));
+    drivePresenceSmoother.setTargetValue (clamp01 (c.drive));
+    mixSmoother.setTargetValue (clamp01 (c.mix));
+    sideChainHighPassAmount.setTargetValue (c.hpfIndex > 0 ? 1.0f : 0.0f);
+
+    updateSideChainLowPassSwitch (c.lpfIndex);
+
+    linkSmoother.setTargetValue (c.dualMonoOn ? 0.0f : 1.0f);
+    releaseShapeSmoother.setTargetValue (clamp01 (c.releaseShape));
+
+    updateFilterSelections (c, n, numChannels);
+
+    detailRiseStepDb = 24.0f / sr;
+    detailFallStepDb = 96.0f / sr;
+
+    if ((size_t) n > detailPerSample.size() || (size_t) n > linkPerSample.size()
+        || (size_t) n > detectorCoefficientBuffer.size())
+        return;
+
+    computeDetectorCoefficients (n);
+
+    SampleRamps ramps;
+    ramps.detailCurve = makeDetailCurve (detailSmoother.getCurrentValue());
+    fillPerSampleControls (n, numChannels);
+    ramps.linkValue = linkSmoother.getCurrentValue();
+
+    drift.redraw (n);
+
+    const auto rs = releaseShapeSmoother.getCurrentValue();
+
+    if (! (rs == cachedReleaseShape))
+    {
+        releaseShapeCurveCache = makeReleaseShapeCurve (rs);
+        cachedReleaseShape = rs;
+    }
+
+    ramps.stage = makeColourStage (c);
+    ramps.driveMakeup = driveMakeupCache.get (-4.0f * driveSmoother.getCurrentValue());
+    ramps.vintageMakeup = vintageMakeupCache.get (-5.0f * vintageAmount.getCurrentValue());
+
+    ramps.drive.capture (driveSmoother);
+    ramps.inputGain.capture (inputGainSmoother);
+    ramps.outputGain.capture (outputGainSmoother);
+    ramps.inputTransformer.capture (inputTransformerAmount);
+    ramps.outputTransformer.capture (outputTransformerAmount);
+    ramps.vintage.capture (vintageAmount);
+    ramps.highPassAmount.capture (sideChainHighPassAmount);
+    ramps.mix.capture (mixSmoother);
+    ramps.bypass.capture (bypassActiveGain);
+    ramps.limiterFade.capture (limiterModeFade);
+
+    smallestGains = { 1.0f, 1.0f };
+
+    if (numChannels >= 2)
+        runStereoLoop (block, c, ramps);
+    else
+        runMonoLoop (block, c, ramps);
+
+    applyDcBlockers (block);
+    applyLimiter (block);
+    publishGainReduction (numChannels);
+    applyMixAndMeasure (block, c, ramps);
+}
+
+//==============================================================================
+void CompressorEngine::updateLimiterModeFadeOut (float releaseMs) noexcept
+{
+    const auto sr = sampleRateF();
+
+    if (limiterModeFadeState == 1 && limiterModeFade.getCurrentValue() <= 1.0e-4f)
+    {
+        if (requestedLimiterMode != activeLimiterMode)
+        {
+            activeLimiterMode = requestedLimiterMode;
+            std::fill (limiterGains.begin(), limiterGains.end(), 1.0f);
+            linkedLimiterGain = 1.0f;
+            limiterReleaseCoef = onePoleCoefficient (activeLimiterMode == 2 ? 0.01f : 0.15f, sr);
+            limiterOnAmount.setTargetValue (activeLimiterMode != 0 ? 1.0f : 0.0f);
+            limiterReleaseSmoother.setTargetValue (limiterReleaseCoef);
+        }
+
+        vintageGainDb = { 0.0f, 0.0f };
+        lastChannelGains = { 1.0f, 1.0f };
+        detailGains = { 1.0f, 1.0f };
+        detailGainsDb = { 0.0f, 0.0f };
+        linkedDetector.envelope = 0.0f;
+
+        for (auto& d : channelDetectors)
+            d.envelope = 0.0f;
+
+        slowReleaseCoef = onePoleCoefficient (std::max (120.0f, 2.5f * releaseMs) / 1000.0f, sr);
+        detailRiseStepDb = 24.0f / sr;
+        detailFallStepDb = 96.0f / sr;
+        limiterModeFade.setTargetValue (1.0f);
+        limiterModeFadeState = 2;
+    }
+    else if (limiterModeFadeState == 2 && limiterModeFade.getCurrentValue() >= 0.9999f)
+    {
+        limiterModeFadeState = 0;
+    }
+}
+
+void CompressorEngine::updateVintageSwitch (bool vintageRequested) noexcept
+{
+    if (vintageRequested == vintageActive)
+        return;
+
+    for (size_t k = 0; k < 2; ++k)
+    {
+        vintageRampStartGains[k] = lastChannelGains[k];
+        vintageRampCounters[k] = vintageRampLength;
+        const auto grDrift = drift.gain (AnalogueDrift::gainReduction, (int) k);
+        vintageGainDb[k] = dB (std::max (1.0e-12f, lastChannelGains[k] / std::max (1.0e-12f, grDrift)));
+    }
+
+    vintageActive = vintageRequested;
+}
+
+void CompressorEngine::requestLimiterMode (int mode) noexcept
+{
+    if (mode == activeLimiterMode)
+        return;
+
+    requestedLimiterMode = mode;
+
+    if (limiterModeFadeState == 0 || limiterModeFadeState == 2)
+    {
+        limiterModeFadeState = 1;
+        limiterModeFade.setTargetValue (0.0f);
+    }
+}
+
+void CompressorEngine::updateSideChainLowPassSwitch (int lpfIndex) noexcept
+{
+    auto restartLowPasses = [this] (int counter)
+    {
+        for (auto& pair : sideChainFilters)
+            pair.resetLowPass();
+
+        sideChainLowPassFade.setCurrentAndTargetValue (0.0f);
+        sideChainLowPassWarmUpCounter = counter;
+    };
+
+    if (lpfIndex < lpfIndexOff)
+    {
+        switch (sideChainLowPassState)
+        {
+            case 0:
+                restartLowPasses (sideChainLowPassWarmUpSamples);
+                sideChainLowPassState = 1;
+                break;
+            case 3:
+                sideChainLowPassFade.setTargetValue (1.0f);
+                sideChainLowPassState = 2;
+                break;
+            case 2:
+                sideChainLowPassFade.setTargetValue (1.0f);
+                break;
+            default:
+                break;
+        }
+    }
+    else
+    {
+        if (sideChainLowPassState == 1)
+        {
+            restartLowPasses (0);
+            sideChainLowPassState = 0;
+        }
+        else if (sideChainLowPassState == 2)
+        {
+            sideChainLowPassFade.setTargetValue (0.0f);
+            sideChainLowPassState = 3;
+        }
+    }
+}
+
+void CompressorEngine::sideChainLowPassSwitchStep() noexcept
+{
+    if (sideChainLowPassState == 1)
+    {
+        if (--sideChainLowPassWarmUpCounter <= 0)
+        {
+            sideChainLowPassFade.setTargetValue (1.0f);
+            sideChainLowPassState = 2;
+        }
+    }
+    else if (sideChainLowPassState == 3)
+    {
+        if (! sideChainLowPassFade.isSmoothing() && sideChainLowPassFade.getCurrentValue() <= 1.0e-6f)
+        {
+            for (auto& pair : sideChainFilters)
+                pair.resetLowPass();
+
+            sideChainLowPassState = 0;
+        }
+    }
+}
+
+void CompressorEngine::updateFilterSelections (const BlockControls& c, int n, int numChannels) noexcept
+{
+    const auto sr = sampleRateF();
+
+    if (c.hpfIndex > 0 && (std::abs (c.hpfHz - sideChainHighPassHz) > 0.25f || sideChainHighPassHz <= 0.0f))
+    {
+        sideChainHighPassCoefficients = sideChainHighPassTable[(size_t) c.hpfIndex];
+
+        for (auto& pair : sideChainFilters)
+            pair.highPass.setCoefficients (sideChainHighPassCoefficients);
+
+        sideChainHighPassHz = c.hpfHz;
+    }
+
+    if (c.lpfIndex < lpfIndexOff)
+    {
+        const auto f = std::clamp (c.lpfHz, 20.0f, 0.45f * std::max (1.0f, sr));
+
+        if (std::abs (f - sideChainLowPassHz) > 0.25f || sideChainLowPassHz <= 0.0f)
+        {
+            sideChainLowPassCoefficients = sideChainLowPassTable[(size_t) c.lpfIndex];
+
+            for (auto& pair : sideChainFilters)
+                pair.lowPass.setCoefficients (sideChainLowPassCoefficients);
+
+            sideChainLowPassHz = f;
+        }
+    }
+
+    detailSmoother.setTargetValue (c.detail);
+    depthSmoother.setTargetValue (c.depth);
+    depthSmoother.skip (n);
+
+    const auto depthIndex = depthToShelfIndex (depthSmoother.getCurrentValue());
+
+    if (depthIndex != depthShelfIndex)
+    {
+        depthShelfIndex = depthIndex;
+
+        for (int k = 0; k < numChannels; ++k)
+            colourFilters.depthShelfFilters[(size_t) k].setCoefficients (depthShelfTable[(size_t) depthIndex]);
+    }
+
+    const auto tonedChannels = std::min (numChannels, 2);
+
+    driveToneSmoother.skip (n);
+    const auto tone = driveToneSmoother.getCurrentValue();
+    const auto cutoff = belowNyquist (tone <= 0.5f ? juce::jmap (tone, 0.0f, 0.5f, 19000.0f, 12000.0f) : 12000.0f,
+                                      currentSampleRate);
+
+    if (cutoff != driveToneCutoffHz)
+    {
+        driveToneCutoffHz = cutoff;
+
+        for (int k = 0; k < tonedChannels; ++k)
+            colourFilters.driveToneFilters[(size_t) k].setCutoffFrequency (cutoff);
+    }
+
+    drivePresenceSmoother.skip (n);
+    const auto presenceIndex = driveToPresenceIndex (5.0f * drivePresenceSmoother.getCurrentValue());
+
+    if (presenceIndex != drivePresenceIndex)
+    {
+        drivePresenceIndex = presenceIndex;
+
+        for (int k = 0; k < tonedChannels; ++k)
+            colourFilters.drivePresenceFilters[(size_t) k].setCoefficients (drivePresenceTable[(size_t) presenceIndex]);
+    }
+}
+
+void CompressorEngine::computeDetectorCoefficients (int n) noexcept
+{
+    const auto sr = sampleRateF();
+    const auto keyFor = [sr] (float a, float r, float q, float t, float m) { return std::array<float, 6> { a, r, q, t, m, sr }; };
+
+    const auto anyRamping = attackSmoother.isSmoothing() || releaseSmoother.isSmoothing() || ratioSmoother.isSmoothing()
+                            || vintageAmount.isSmoothing() || allModeAmount.isSmoothing();
+
+    if (! anyRamping && detectorCoefficientKeyValid
+        && keyFor (attackSmoother.getCurrentValue(), releaseSmoother.getCurrentValue(), ratioSmoother.getCurrentValue(),
+                   1.0f + 2.0f * vintageAmount.getCurrentValue(), allModeAmount.getCurrentValue())
+               == detectorCoefficientKey)
+    {
+        attackSmoother.skip (n);
+        releaseSmoother.skip (n);
+        ratioSmoother.skip (n);
+        allModeAmount.skip (n);
+        detectorCoefficientPhase = (detectorCoefficientPhase + n) % 16;
+        detectorCoefficientsPerSample = false;
+        return;
+    }
+
+    detectorCoefficientsPerSample = true;
+    auto vintage = vintageAmount;
+    auto& rec = currentDetectorCoefficients;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto v = vintage.getNextValue();
+        const auto t = 1.0f + 2.0f * v;
+        const auto a = attackSmoother.getNextValue();
+        const auto r = releaseSmoother.getNextValue();
+        const auto q = ratioSmoother.getNextValue();
+        const auto m = allModeAmount.getNextValue();
+
+        rec.allMode = m;
+        rec.thresholdDb = -13.0f - 6.0f * m;
+
+        if (detectorCoefficientPhase == 0)
+        {
+            const auto key = keyFor (a, r, q, t, m);
+
+            if (! detectorCoefficientKeyValid || key != detectorCoefficientKey)
+            {
+                detectorCoefficientKey = key;
+                detectorCoefficientKeyValid = true;
+
+                rec.releaseMs = r;
+                rec.ratio = (66.0f - q) * m + q;
+                rec.attackSec = std::max (2.0e-5f, a * t / 1000.0f);
+                rec.releaseSec = std::max (0.02f, r / 1000.0f);
+                rec.thresholdGain = gainFromDb (rec.thresholdDb);
+                rec.attackCoef = onePoleCoefficient ((1.0f - (1.0f - 0.6f) * m) * rec.attackSec, sr);
+                rec.fastAttackCoef = onePoleCoefficient (std::max (2.0e-5f, 0.4f * rec.attackSec), sr);
+                rec.releaseCoef = onePoleCoefficient (rec.releaseSec, sr);
+                rec.slowReleaseCoef = onePoleCoefficient (std::max (120.0f, 2.5f * r) / 1000.0f, sr);
+            }
+        }
+
+        detectorCoefficientBuffer[(size_t) i] = rec;
+        detectorCoefficientPhase = (detectorCoefficientPhase + 1) % 16;
+    }
+}
+
+void CompressorEngine::fillPerSampleControls (int n, int numChannels) noexcept
+{
+    detailRamping = detailSmoother.isSmoothing();
+
+    if (detailRamping)
+        for (int i = 0; i < n; ++i)
+            detailPerSample[(size_t) i] = detailSmoother.getNextValue();
+    else
+        detailSmoother.skip (n);
+
+    linkRamping = numChannels > 1 && linkSmoother.isSmoothing();
+
+    if (linkRamping)
+        for (int i = 0; i < n; ++i)
+            linkPerSample[(size_t) i] = linkSmoother.getNextValue();
+    else
+        linkSmoother.skip (n);
+}
+
+OutputColourStage CompressorEngine::makeColourStage (const BlockControls& c) noexcept
+{
+    OutputColourStage stage;
+    const auto d = std::clamp (c.drive, 0.0f, 1.0f);
+    stage.driveScale = d < 0.5f ? 0.5f : juce::jmap (d, 0.5f, 1.0f, 0.5f, 1.25f);
+
+    const auto g = c.inGainDb;
+    const auto s = g > 10.0f ? std::clamp (1.0f - (g - 10.0f) / 60.0f, 0.35f, 1.0f) : 1.0f;
+    stage.satGainA = std::max (0.01f, 1.2f * s);
+    stage.satGainB = std::max (0.01f, 1.4f * s);
+    stage.satBlend = std::clamp (0.85f * s, 0.25f, 0.85f);
+    stage.inverseSatGainA = 1.0f / stage.satGainA;
+    stage.inverseSatGainB = 1.0f / stage.satGainB;
+    stage.filters = &colourFilters;
+    stage.drift = &drift;
+    stage.allModeGain = gainFromDb (3.8f);
+    stage.driveAmount = driveSmoother.getCurrentValue();
+    return stage;
+}
+
+//==============================================================================
+float CompressorEngine::applyVintageSwitchRamp (int channel, float gain) noexcept
+{
+    auto& counter = vintageRampCounters[(size_t) channel];
+
+    if (counter <= 0)
+        return gain;
+
+    --counter;
+    return ((float) counter / (float) vintageRampLength) * (vintageRampStartGains[(size_t) channel] - gain) + gain;
+}
+
+float CompressorEngine::slewDetailGain (int channel, float targetDb) noexcept
+{
+    const auto tau = std::clamp (targetDb, 0.0f, 12.0f);
+
+    if (channel > 1)
+        return tau;
+
+    auto& s = detailGainsDb[(size_t) channel];
+    const auto coefficient = tau > s ? detailRiseCoef : slowReleaseCoef;
+    const auto step = std::clamp ((1.0f - coefficient) * (tau - s), -detailFallStepDb, detailRiseStepDb);
+    s = std::clamp (s + step, 0.0f, 12.0f);
+    return s;
+}
+
+namespace
+{
+// Exactly decibelsToGainOrZero, without the pow call for the common 0 dB.
+float detailGainFromDb (float dBValue) noexcept { return dBValue == 0.0f ? 1.0f : decibelsToGainOrZero (dBValue); }
+
+float hardKneeGain (float levelDb, float thresholdDb, float ratio) noexcept
+{
+    return levelDb > thresholdDb ? decibelsToGainOrZero ((levelDb - thresholdDb) / ratio + thresholdDb - levelDb) : 1.0f;
+}
+
+float vintageGainStep (float stateDb, float targetDb, float attackCoef, float releaseCoef) noexcept
+{
+    const auto coefficient = stateDb > targetDb ? attackCoef : releaseCoef;
+    return coefficient * (stateDb - targetDb) + targetDb;
+}
+
+float vintageLevel (float s, float g) noexcept { return 0.3f * std::abs (s * g) + 0.7f * std::abs (s); }
+} // namespace
+
+void CompressorEngine::runStereoLoop (juce::AudioBuffer<float>& block, const BlockControls& c, SampleRamps& r) noexcept
+{
+    const auto n = block.getNumSamples();
+    float* out[2] { block.getWritePointer (0), block.getWritePointer (1) };
+
+    ReleaseShapeCurve curve = releaseShapeCurveCache;
+    ReleaseContext ctx;
+    ctx.curve = &curve;
+    ctx.releaseAltMode = c.releaseAltMode;
+    ctx.voicing = false;
+    ctx.speed = c.speed;
+    ctx.tail = c.tail;
+    ctx.dc = c.dc;
+    ctx.fastReleaseFloor = fastReleaseFloor;
+    ctx.slowReleaseFloor = slowReleaseFloor;
+    ctx.sampleRate = sampleRateF();
+
+    const auto vintage = vintageActive;
+    auto& stage = r.stage;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto& rec = detectorCoefficientsPerSample ? detectorCoefficientBuffer[(size_t) i]
+                                                        : currentDetectorCoefficients;
+        slowReleaseCoef = rec.slowReleaseCoef;
+        ctx.record = &rec;
+
+        drift.advance();
+
+        stage.driveAmount = r.drive.next();
+        const auto L = linkRamping ? linkPerSample[(size_t) i] : r.linkValue;
+        const auto highPassAmount = r.highPassAmount.next();
+        const auto lowPassFade = sideChainLowPassFade.getNextValue();
+
+        ctx.shapeRamping = releaseShapeSmoother.isSmoothing();
+        if (ctx.shapeRamping)
+            curve = makeReleaseShapeCurve (releaseShapeSmoother.getNextValue());
+
+        const auto v = r.vintage.next();
+        const auto inGain = r.inputGain.next();
+        const auto transformer = r.inputTransformer.next();
+        const auto outGain = r.outputGain.next();
+        const auto outTransformer = r.outputTransformer.next();
+
+        float x[2], s[2];
+
+        for (int k = 0; k < 2; ++k)
+        {
+            const auto ku = (size_t) k;
+            auto xk = inGain * out[k][i] * drift.gain (AnalogueDrift::input, k);
+
+            if (transformer > 1.0e-6f)
+            {
+                const auto D = drift.gain (AnalogueDrift::inputTransformer, k);
+                float pre, drive;
+
+                if (r.vintage.ramping)
+                {
+                    pre = ((1.0f - D) * v + D) * xk;
+                    drive = (D - 1.0f) * v + 1.0f;
+                }
+                else
+                {
+                    pre = v >= 0.5f ? xk : D * xk;
+                    drive = v >= 0.5f ? D : 1.0f;
+                }
+
+                const auto y = inputTransformerHighShelf[ku].processSample (inputTransformerLowShelf[ku].processSample (pre));
+                xk = transformer * inputTransformerSaturate (y, drive) + (1.0f - transformer) * xk;
+            }
+
+            x[k] = xk;
+
+            auto& pair = sideChainFilters[ku];
+            auto sk = (1.0f - highPassAmount) * xk + highPassAmount * pair.highPass.processSample (xk);
+
+            if (sideChainLowPassState != 0)
+                sk = (1.0f - lowPassFade) * sk + lowPassFade * pair.lowPass.processSample (sk);
+
+            s[k] = sk;
+        }
+
+        sideChainLowPassSwitchStep();
+
+        float level[2], linkedLevel;
+
+        if (vintage)
+        {
+            const auto a0 = vintageLevel (s[0], lastChannelGains[0]);
+            const auto a1 = vintageLevel (s[1], lastChannelGains[1]);
+            level[0] = std::max (1.0e-12f, a0);
+            level[1] = std::max (1.0e-12f, a1);
+            linkedLevel = std::max (1.0e-12f, 0.85f * std::max (a0, a1) + 0.075f * (a0 + a1));
+        }
+        else
+        {
+            level[0] = std::abs (s[0]);
+            level[1] = std::abs (s[1]);
+            linkedLevel = std::max (level[0], level[1]);
+        }
+
+        linkedDetectorStep (linkedDetector, linkedLevel, vintage, ctx);
+        channelDetectorStep (channelDetectors[0], level[0], vintage, ctx);
+        channelDetectorStep (channelDetectors[1], level[1], vintage, ctx);
+
+        // Gain computer and stereo link. Per-channel levels are only needed
+        // while the link is not complete.
+        const auto T = rec.thresholdDb;
+        const auto R = rec.ratio;
+        const auto fullyLinked = L == 1.0f;
+        const auto eL = dB (linkedDetector.envelope + 1.0e-12f);
+        float e[2] { eL, eL };
+        const auto& detail = detailRamping ? makeDetailCurve (detailPerSample[(size_t) i]) : r.detailCurve;
+        if (! fullyLinked)
+        {
+            e[0] = dB (channelDetectors[0].envelope + 1.0e-12f);
+            e[1] = dB (channelDetectors[1].envelope + 1.0e-12f);
+        }
+
+        float gain[2];
+
+        if (vintage)
+        {
+            const auto knee = 15.0f * std::abs (curve.x) + 3.0f;
+            const auto gL = softKneeGain (eL, T, R, knee);
+
+            if (L >= 0.999999f)
+            {
+                const auto target = dB (std::clamp (gL, 1.0e-12f, 1.0f));
+                const auto state = vintageGainStep ((vintageGainDb[0] + vintageGainDb[1]) / 2.0f, target,
+                                                    vintageGainAttackCoef, vintageGainReleaseCoef);
+                vintageGainDb = { state, state };
+                gain[0] = gain[1] = decibelsToGainOrZero (state);
+            }
+            else
+            {
+                for (size_t k = 0; k < 2; ++k)
+                {
+                    const auto h = (1.0f - L) * softKneeGain (e[k], T, R, knee) + L * gL;
+                    const auto target = dB (std::clamp (h, 1.0e-12f, 1.0f));
+                    vintageGainDb[k] = vintageGainStep (vintageGainDb[k], target, vintageGainAttackCoef,
+                                                        vintageGainReleaseCoef);
+                    gain[k] = decibelsToGainOrZero (vintageGainDb[k]);
+                }
+            }
+        }
+        else
+        {
+            const auto gL = hardKneeGain (eL, T, R);
+
+            if (fullyLinked)
+            {
+                gain[0] = gain[1] = gL;
+            }
+            else
+            {
+                gain[0] = (1.0f - L) * hardKneeGain (e[0], T, R) + L * gL;
+                gain[1] = (1.0f - L) * hardKneeGain (e[1], T, R) + L * gL;
+            }
+        }
+
+        for (int k = 0; k < 2; ++k)
+        {
+            const auto ku = (size_t) k;
+            auto g = gain[k] * drift.gain (AnalogueDrift::gainReduction, k);
+            g = applyVintageSwitchRamp (k, g);
+            smallestGains[ku] = std::min (smallestGains[ku], g);
+            lastChannelGains[ku] = g;
+            gain[k] = g;
+        }
+
+        // Detail.
+        {
+            const auto bL = detailBoostDb (eL, T, detail);
+
+            if (L >= 0.999f)
+            {
+                const auto t0 = fullyLinked ? bL : (1.0f - L) * detailBoostDb (e[0], T, detail) + L * bL;
+                const auto d0 = slewDetailGain (0, t0);
+                detailGains[0] = detailGainFromDb (d0);
+                detailGainsDb[1] = detailGainsDb[0];
+                detailGains[1] = detailGains[0];
+            }
+            else
+            {
+                for (int k = 0; k < 2; ++k)
+                {
+                    const auto tk = (1.0f - L) * detailBoostDb (e[k], T, detail) + L * bL;
+                    detailGains[(size_t) k] = detailGainFromDb (slewDetailGain (k, tk));
+                }
+            }
+        }
+
+        const auto driveMakeup = r.drive.ramping ? decibelsToGainOrZero (-4.0f * stage.driveAmount) : r.driveMakeup;
+        const auto vintageMakeup = r.vintage.ramping ? decibelsToGainOrZero (-5.0f * v) : r.vintageMakeup;
+
+        for (int k = 0; k < 2; ++k)
+        {
+            const auto ku = (size_t) k;
+            auto y = x[k] * gain[k];
+
+            if (v > 1.0e-6f)
+            {
+                const auto h = padeTanh (1.1f * y);
+                y += v * vintageHarmonicsLowPass[ku].processSample (0.5f * h * h + 0.7f * h);
+            }
+
+            out[k][i] = stage.process (y, k, detailGains[ku], outGain, outTransformer, driveMakeup, rec.allMode)
+                        * vintageMakeup;
+        }
+    }
+}
+
+void CompressorEngine::runMonoLoop (juce::AudioBuffer<float>& block, const BlockControls& c, SampleRamps& r) noexcept
+{
+    const auto n = block.getNumSamples();
+    auto* out = block.getWritePointer (0);
+
+    ReleaseShapeCurve curve = releaseShapeCurveCache;
+    ReleaseContext ctx;
+    ctx.curve = &curve;
+    ctx.releaseAltMode = c.releaseAltMode;
+    ctx.voicing = c.releaseAltMode;
+    ctx.speed = c.speed;
+    ctx.tail = c.tail;
+    ctx.dc = c.dc;
+    ctx.fastReleaseFloor = fastReleaseFloor;
+    ctx.slowReleaseFloor = slowReleaseFloor;
+    ctx.sampleRate = sampleRateF();
+
+    const auto vintage = vintageActive;
+    auto& stage = r.stage;
+    auto& detector = channelDetectors[0];
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto& rec = detectorCoefficientsPerSample ? detectorCoefficientBuffer[(size_t) i]
+                                                        : currentDetectorCoefficients;
+        slowReleaseCoef = rec.slowReleaseCoef;
+        ctx.record = &rec;
+
+        drift.advance();
+
+        stage.driveAmount = r.drive.next();
+        const auto highPassAmount = r.highPassAmount.next();
+        const auto lowPassFade = sideChainLowPassFade.getNextValue();
+
+        ctx.shapeRamping = releaseShapeSmoother.isSmoothing();
+        if (ctx.shapeRamping)
+            curve = makeReleaseShapeCurve (releaseShapeSmoother.getNextValue());
+
+        const auto v = r.vintage.next();
+        const auto inGain = r.inputGain.next();
+        const auto transformer = r.inputTransformer.next();
+        const auto outGain = r.outputGain.next();
+        const auto outTransformer = r.outputTransformer.next();
+
+        auto x = inGain * out[i] * drift.gain (AnalogueDrift::input, 0);
+
+        if (transformer > 1.0e-6f)
+        {
+            const auto D = drift.gain (AnalogueDrift::inputTransformer, 0);
+            float pre, drive;
+
+            if (r.vintage.ramping)
+            {
+                pre = ((1.0f - D) * v + D) * x;
+                drive = (D - 1.0f) * v + 1.0f;
+            }
+            else
+            {
+                pre = v >= 0.5f ? x : D * x;
+                drive = v >= 0.5f ? D : 1.0f;
+            }
+
+            const auto y = inputTransformerHighShelf[0].processSample (inputTransformerLowShelf[0].processSample (pre));
+            x = transformer * inputTransformerSaturate (y, drive) + (1.0f - transformer) * x;
+        }
+
+        auto& pair = sideChainFilters[0];
+        auto s = (1.0f - highPassAmount) * x + highPassAmount * pair.highPass.processSample (x);
+
+        if (sideChainLowPassState != 0)
+            s = (1.0f - lowPassFade) * s + lowPassFade * pair.lowPass.processSample (s);
+
+        sideChainLowPassSwitchStep();
+
+        const auto level = vintage ? std::max (1.0e-12f, vintageLevel (s, lastChannelGains[0])) : std::abs (s);
+        channelDetectorStep (detector, level, vintage, ctx);
+
+        const auto T = rec.thresholdDb;
+        const auto R = rec.ratio;
+        const auto e = dB (detector.envelope + 1.0e-12f);
+        float gain;
+
+        if (vintage)
+        {
+            const auto knee = 15.0f * std::abs (curve.x) + 3.0f;
+            const auto target = dB (std::clamp (softKneeGain (e, T, R, knee), 1.0e-12f, 1.0f));
+            vintageGainDb[0] = vintageGainStep (vintageGainDb[0], target, vintageGainAttackCoef, vintageGainReleaseCoef);
+            gain = decibelsToGainOrZero (vintageGainDb[0]);
+        }
+        else
+        {
+            gain = hardKneeGain (e, T, R);
+        }
+
+        gain *= drift.gain (AnalogueDrift::gainReduction, 0);
+        gain = applyVintageSwitchRamp (0, gain);
+        smallestGains[0] = std::min (smallestGains[0], gain);
+        lastChannelGains[0] = gain;
+
+        const auto& detail = detailRamping ? makeDetailCurve (detailPerSample[(size_t) i]) : r.detailCurve;
+        detailGains[0] = detailGainFromDb (slewDetailGain (0, detailBoostDb (e, T, detail)));
+
+        const auto driveMakeup = r.drive.ramping ? decibelsToGainOrZero (-4.0f * stage.driveAmount) : r.driveMakeup;
+        const auto vintageMakeup = r.vintage.ramping ? decibelsToGainOrZero (-5.0f * v) : r.vintageMakeup;
+
+        auto y = x * gain;
+
+        if (v > 1.0e-6f)
+        {
+            const auto h = padeTanh (1.1f * y);
+            y += v * vintageHarmonicsLowPass[0].processSample (0.5f * h * h + 0.7f * h);
+        }
+
+        out[i] = stage.process (y, 0, detailGains[0], outGain, outTransformer, driveMakeup, rec.allMode) * vintageMakeup;
+    }
+}
+
+//==============================================================================
+void CompressorEngine::applyDcBlockers (juce::AudioBuffer<float>& block) noexcept
+{
+    const auto channels = std::min (block.getNumChannels(), 2);
+
+    for (int k = 0; k < channels; ++k)
+    {
+        auto filter = dcBlockers[(size_t) k];
+        auto* x = block.getWritePointer (k);
+
+        for (int i = 0; i < block.getNumSamples(); ++i)
+            x[i] = (float) filter.processSample ((double) x[i]);
+
+        dcBlockers[(size_t) k] = filter;
+    }
+}
+
+void CompressorEngine::applyLimiter (juce::AudioBuffer<float>& block) noexcept
+{
+    const auto n = block.getNumSamples();
+
+    if (! (limiterOnAmount.getCurrentValue() > 1.0e-6f || limiterOnAmount.getTargetValue() > 1.0e-6f))
+    {
+        limiterOnAmount.skip (n);
+        limiterReleaseSmoother.skip (n);
+        std::fill (limiterGains.begin(), limiterGains.end(), 1.0f);
+        linkedLimiterGain = 1.0f;
+        return;
+    }
+
+    RampedValue release;
+    release.capture (limiterReleaseSmoother);
+
+    if (block.getNumChannels() >= 2 && limiterGains.size() >= 2)
+    {
+        auto* x0 = block.getWritePointer (0);
+        auto* x1 = block.getWritePointer (1);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto rel = release.next();
+            const auto on = limiterOnAmount.getNextValue();
+            const auto L = std::clamp (linkRamping ? linkPerSample[(size_t) i] : linkSmoother.getCurrentValue(), 0.0f, 1.0f);
+            const auto a0 = x0[i], a1 = x1[i];
+
+            linkedLimiterGain = limiterGainFor (std::max (std::abs (a0), std::abs (a1)), linkedLimiterGain, rel);
+            limiterGains[0] = limiterGainFor (std::abs (a0), limiterGains[0], rel);
+            limiterGains[1] = limiterGainFor (std::abs (a1), limiterGains[1], rel);
+
+            x0[i] = a0 + on * (L * clip (linkedLimiterGain * a0) + (1.0f - L) * clip (limiterGains[0] * a0) - a0);
+            x1[i] = a1 + on * (L * clip (linkedLimiterGain * a1) + (1.0f - L) * clip (limiterGains[1] * a1) - a1);
+        }
+    }
+    else
+    {
+        auto* x0 = block.getWritePointer (0);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto rel = release.next();
+            const auto on = limiterOnAmount.getNextValue();
+            limiterGains[0] = limiterGainFor (std::abs (x0[i]), limiterGains[0], rel);
+            x0[i] = x0[i] + on * (clip (limiterGains[0] * x0[i]) - x0[i]);
+        }
+    }
+
+    if (! release.ramping)
+        limiterReleaseSmoother.skip (n);
+}
+
+void CompressorEngine::publishGainReduction (int numChannels) noexcept
+{
+    // The smallest gain of the block gives the largest reduction: the dB
+    // conversion is monotonic, so it is converted once per block.
+    const auto toDb = [] (float g) { return std::clamp (gainToDecibelsFloored (g, -80.0f), -80.0f, 0.0f); };
+    const auto gr0 = toDb (smallestGains[0]);
+    const auto gr1 = numChannels >= 2 ? toDb (smallestGains[1]) : gr0;
+    meterFeed.gainReductionDb[0].store (gr0, std::memory_order_release);
+    meterFeed.gainReductionDb[1].store (gr1, std::memory_order_release);
+}
+
+void CompressorEngine::applyMixAndMeasure (juce::AudioBuffer<float>& block, const BlockControls& c,
+                                           SampleRamps& r) noexcept
+{
+    const auto n = block.getNumSamples();
+    const auto channels = std::min (block.getNumChannels(), 2);
+    float* x[2] { block.getWritePointer (0), channels > 1 ? block.getWritePointer (1) : nullptr };
+    const float* dry[2] { dryBuffer.getReadPointer (0), channels > 1 ? dryBuffer.getReadPointer (1) : nullptr };
+    float peak[2] { 0.0f, 0.0f };
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto mix = r.mix.next();
+        const auto b = r.bypass.next();
+        const auto f = r.limiterFade.next();
+        const auto wet = b * mix * f;
+
+        if (c.wobbleOn)
+        {
+            const auto w0 = nextWobbleSample (wobblePhases[0], 641u, 0);
+            x[0][i] = biasedSaturate (x[0][i], 1.008f + 0.004f * w0, 0.0012f * w0, 0.01f);
+
+            if (channels > 1)
+            {
+                const auto w1 = nextWobbleSample (wobblePhases[1], 797u, 1);
+                x[1][i] = biasedSaturate (x[1][i], 1.008f + 0.004f * w1, 0.0012f * w1, 0.01f);
+            }
+        }
+
+        for (int k = 0; k < channels; ++k)
+        {
+            const auto o = (1.0f - wet) * dry[k][i] + wet * x[k][i];
+            x[k][i] = o;
+            peak[k] = std::max (peak[k], std::abs (o));
+        }
+    }
+
+    if (channels < 2)
+        peak[1] = peak[0];
+
+    meterFeed.peakLevelDb[0].store (gainToDecibelsFloored (peak[0], -100.0f), std::memory_order_release);
+    meterFeed.peakLevelDb[1].store (gainToDecibelsFloored (peak[1], -100.0f), std::memory_order_release);
+    meterFeed.meterUpdateCount.fetch_add (1);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "dsp/AnalogueDrift.h"
+#include "dsp/Biquad.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+// The per-channel filters of the output colour stage.
+struct ColourStageFilters
+{
+    std::array<juce::dsp::StateVariableTPTFilter<float>, 2> driveToneFilters;
+    std::array<Biquad<float>, 2> drivePresenceFilters;
+    std::array<Biquad<float>, 2> outputTransformerLowBell;
+    std::array<Biquad<float>, 2> outputTransformerMidBell;
+    std::array<Biquad<float>, 2> outputTransformerHighShelf;
+    std::array<Biquad<float>, 2> depthShelfFilters;
+    std::array<Biquad<float>, 2> tiltLowShelf;
+    std::array<Biquad<float>, 2> tiltHighShelf;
+};
+
+// Saturation, the all-mode saturators, the Drive waveshaper with its tone and
+// presence filters, the output transformer, the Depth shelf, the fixed tilt
+// and the output gain, for one sample. Built once per block.
+struct OutputColourStage
+{
+    float satGainA = 1.2f;
+    float inverseSatGainA = 1.0f / 1.2f;
+    float satBlend = 0.85f;
+    float satGainB = 1.4f;
+    float inverseSatGainB = 1.0f / 1.4f;
+    float driveAmount = 0.0f;
+    float driveScale = 0.5f;
+    ColourStageFilters* filters = nullptr;
+    const AnalogueDrift* drift = nullptr;
+    float allModeGain = 1.5488166f;
+
+    float process (float y, int channel, float detailGain, float outGain, float outputTransformerAmount,
+                   float driveMakeup, float allMode) noexcept
+    {
+        auto& f = *filters;
+        const auto k = (size_t) channel;
+
+        auto m = plainSaturation (detailGain * y);
+
+        if (allMode > 1.0e-6f)
+        {
+            const auto t1 = padeTanh (satGainA * detailGain * y) * inverseSatGainA;
+            const auto t2 = satBlend * padeTanh (satGainB * t1) * inverseSatGainB + (1.0f - satBlend) * t1;
+            auto all = 1.6f * padeTanh (t2) + 0.6f * padeTanh (t2 * t2 * t2);
+
+            if (allMode < 0.999999f)
+                all = m + (all - m) * allMode;
+
+            m = all;
+        }
+
+        if (driveAmount > 0.0f)
+            m = drive (m, channel, driveMakeup);
+
+        auto u = f.drivePresenceFilters[k].processSample (m);
+
+        if (outputTransformerAmount > 1.0e-6f)
+        {
+            const auto e = f.outputTransformerHighShelf[k].processSample (f.outputTransformerMidBell[k].processSample (
+                f.outputTransformerLowBell[k].processSample (u * drift->gain (AnalogueDrift::outputTransformer, channel))));
+            u = outputTransformerAmount * e + (1.0f - outputTransformerAmount) * u;
+        }
+
+        u = f.depthShelfFilters[k].processSample (u);
+        u = f.tiltHighShelf[k].processSample (f.tiltLowShelf[k].processSample (u));
+
+        return ((allModeGain - 1.0f) * allMode + 1.0f) * u * drift->gain (AnalogueDrift::output, channel) * outGain;
+    }
+
+private:
+    static float plainSaturation (float u) noexcept { return padeTanh (1.04f * u) / 1.04f; }
+
+    float drive (float m, int channel, float driveMakeup) noexcept
+    {
+        const auto d = driveAmount;
+        const auto curve = d < 0.5f ? 0.5f * d : 1.5f * (d - 0.5f) + 0.25f;
+        const auto t = (6.0f * curve * driveScale + 1.0f) * std::clamp (m, -1.0f, 1.0f);
+        const auto t2 = t * t;
+        const auto t3 = t2 * t;
+        const auto w = padeTanh (t + 0.2f * t2 - 0.6f * t3 + 0.4f * t3 * t2);
+        const auto lp = filters->driveToneFilters[(size_t) channel].processSample (0, w);
+        const auto o = (1.0f - d) * m + d * lp;
+        return (0.15f * padeTanh (0.7f * o) + 0.85f * o) * driveMakeup;
+    }
+};

@@ -1,0 +1,76 @@
+// A child process for the preset-folder tests: several of these run at once
+// against one preset folder, or as another user against a read-only one.
+//
+//   varko_preset_helper stress N   construct a processor, then N rounds of
+//                                  installing and synchronising every preset
+//   varko_preset_helper sync       construct a processor, then print the report
+//                                  of one more synchronisation
+//   varko_preset_helper save NAME  construct a processor, save a user preset
+//                                  and print the result code
+#include "core/VarkoAudioProcessor.h"
+#include "presets/FactoryPresetSync.h"
+
+#include <iostream>
+
+namespace
+{
+void printReport (const FactorySyncReport& r)
+{
+    std::cout << r.missingResources << ' ' << r.failedWrites << ' ' << r.failedDeletes << ' '
+              << (r.manifestWritten ? 1 : 0) << std::endl;
+}
+
+int stress (PresetManager& manager, int rounds)
+{
+    FactorySyncReport last;
+
+    for (int i = 0; i < rounds; ++i)
+    {
+        for (const auto& entry : getShippedFactoryPresets())
+            installFactoryPreset (entry.fileName, manager.factoryFolder.getChildFile (entry.fileName), true);
+
+        last = syncFactoryPresets (manager.presetsFolder, getShippedFactoryPresets());
+    }
+
+    printReport (last);
+    return last.failed() ? 1 : 0;
+}
+
+int run (const juce::StringArray& args)
+{
+    VarkoAudioProcessor processor;
+    auto& manager = *processor.presetManager;
+
+    if (args[0] == "stress")
+        return stress (manager, args[1].getIntValue());
+
+    if (args[0] == "sync")
+    {
+        printReport (syncFactoryPresets (manager.presetsFolder, getShippedFactoryPresets()));
+        return 0;
+    }
+
+    if (args[0] == "save")
+    {
+        juce::String key;
+        std::cout << manager.saveUserPreset (args[1], key).code << std::endl;
+        return 0;
+    }
+
+    std::cerr << "unknown command" << std::endl;
+    return 2;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    if (args.isEmpty())
+        return 2;
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    return run (args);
+}
