@@ -30,7 +30,6 @@ protected:
         window->setVisible (true);
 
         EXPECT_TRUE (focusWindow (*window));
-        window->grabKeyboardFocus();
     }
 
     ~DialogWindow() override

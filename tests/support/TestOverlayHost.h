@@ -21,7 +21,10 @@ public:
     TestOverlayHost()
     {
         setSize (896, 384);
-        setWantsKeyboardFocus (true);
+        // Keys reach the listener through the focused overlay's parents; a
+        // window that wanted the focus itself would take it back from a
+        // dialog on every late focus event of the window system.
+        setWantsKeyboardFocus (false);
         addKeyListener (&keyListener);
     }
 

@@ -66,6 +66,28 @@ void stop (pid_t pid)
     kill (pid, SIGTERM);
     waitpid (pid, nullptr, 0);
 }
+
+// Starts a server on the given display; its number once it is ready, or an
+// empty string when that display is taken or the server failed.
+std::string startServer (int display, pid_t& pid)
+{
+    int fds[2];
+
+    if (pipe (fds) != 0)
+        return {};
+
+    pid = spawnQuietly ({ "Xvfb", ":" + std::to_string (display), "-displayfd", std::to_string (fds[1]), "-screen",
+                          "0", "1280x1024x24", "-nolisten", "tcp" });
+    close (fds[1]);
+
+    const auto ready = pid > 0 ? readLine (fds[0]) : std::string();
+    close (fds[0]);
+
+    if (ready.empty())
+        stop (pid);
+
+    return ready;
+}
 } // namespace
 
 XvfbDisplay::XvfbDisplay()
@@ -76,26 +98,18 @@ XvfbDisplay::XvfbDisplay()
         return;
     }
 
-    int fds[2];
+    // Well away from :0, which JUCE in other test processes falls back to
+    // when they have no DISPLAY, and spread so parallel runs rarely collide.
+    std::string displayNumber;
 
-    if (pipe (fds) != 0)
-        return;
-
-    serverPid = spawnQuietly ({ "Xvfb", "-displayfd", std::to_string (fds[1]), "-screen", "0", "1280x1024x24",
-                                "-nolisten", "tcp" });
-    close (fds[1]);
-
-    if (serverPid < 0)
-    {
-        close (fds[0]);
-        return;
-    }
-
-    const auto displayNumber = readLine (fds[0]);
-    close (fds[0]);
+    for (int attempt = 0; attempt < 20 && displayNumber.empty(); ++attempt)
+        displayNumber = startServer (300 + (int) ((getpid() + attempt * 7919) % 600), serverPid);
 
     if (displayNumber.empty())
+    {
+        serverPid = -1;
         return;
+    }
 
     setenv ("DISPLAY", (":" + displayNumber).c_str(), 1);
 
