@@ -1,5 +1,7 @@
 #include "support/SyntheticInput.h"
 
+#include "support/X11Helpers.h"
+
 namespace testing_support
 {
 namespace
@@ -85,6 +87,11 @@ bool focusWindow (juce::Component& topLevel, int timeoutMilliseconds)
             return true;
 
         peer->grabFocus();
+
+        if (peer->isFocused())
+            return true;
+
+        setInputFocusNow ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     }
 

@@ -15,7 +15,7 @@ void scrollWheelAt (juce::Component& target, juce::Point<int> positionInTarget, 
 // Gives the component's window the system's keyboard focus, which JUCE needs
 // before any component in it can take the focus. The window must be mapped
 // first, which happens asynchronously. True when the window has the focus.
-bool focusWindow (juce::Component& topLevel, int timeoutMilliseconds = 3000);
+bool focusWindow (juce::Component& topLevel, int timeoutMilliseconds = 10000);
 
 // Sends the key to the peer, which routes it to the focused component and up
 // through its parents and key listeners. True when something consumed it.

@@ -1,5 +1,7 @@
 #include "support/XvfbDisplay.h"
 
+#include "support/X11Helpers.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -53,11 +55,6 @@ pid_t spawnQuietly (const std::vector<std::string>& arguments)
     _exit (127);
 }
 
-bool windowManagerIsRunning()
-{
-    return std::system ("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
-}
-
 void stop (pid_t pid)
 {
     if (pid <= 0)
@@ -76,8 +73,9 @@ std::string startServer (int display, pid_t& pid)
     if (pipe (fds) != 0)
         return {};
 
+    // -noreset keeps the atoms registered below when their client goes.
     pid = spawnQuietly ({ "Xvfb", ":" + std::to_string (display), "-displayfd", std::to_string (fds[1]), "-screen",
-                          "0", "1280x1024x24", "-nolisten", "tcp" });
+                          "0", "1280x1024x24", "-nolisten", "tcp", "-noreset" });
     close (fds[1]);
 
     const auto ready = pid > 0 ? readLine (fds[0]) : std::string();
@@ -92,12 +90,6 @@ std::string startServer (int display, pid_t& pid)
 
 XvfbDisplay::XvfbDisplay()
 {
-    if (const auto* existing = std::getenv ("DISPLAY"); existing != nullptr && *existing != 0)
-    {
-        available = true;
-        return;
-    }
-
     // Well away from :0, which JUCE in other test processes falls back to
     // when they have no DISPLAY, and spread so parallel runs rarely collide.
     std::string displayNumber;
@@ -112,19 +104,11 @@ XvfbDisplay::XvfbDisplay()
     }
 
     setenv ("DISPLAY", (":" + displayNumber).c_str(), 1);
-
-    // JUCE's windows rely on the atoms a window manager registers.
-    windowManagerPid = spawnQuietly ({ "openbox", "--sm-disable" });
-
-    for (int attempt = 0; attempt < 100 && ! windowManagerIsRunning(); ++attempt)
-        usleep (50 * 1000);
-
-    available = windowManagerIsRunning();
+    available = internWindowManagerAtoms();
 }
 
 XvfbDisplay::~XvfbDisplay()
 {
-    stop (windowManagerPid);
     stop (serverPid);
 }
 } // namespace testing_support

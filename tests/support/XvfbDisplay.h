@@ -4,9 +4,10 @@
 
 namespace testing_support
 {
-// A private X server with a window manager for tests that need real windows:
-// started only when no DISPLAY is set, on a display number the server picks
-// itself, and stopped when this object goes.
+// A private X server for tests that need real windows, whatever DISPLAY says:
+// tests that move the keyboard focus must not share a screen with others. It
+// runs without a window manager, so nothing but the test moves the focus.
+// Stopped when this object goes.
 class XvfbDisplay
 {
 public:
@@ -20,7 +21,6 @@ public:
 
 private:
     pid_t serverPid = -1;
-    pid_t windowManagerPid = -1;
     bool available = false;
 };
 } // namespace testing_support
