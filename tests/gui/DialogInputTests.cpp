@@ -1,3 +1,4 @@
+#include "GuiTestSupport.h"
 #include "support/JuceTestEnvironment.h"
 #include "support/SyntheticInput.h"
 #include "support/TestOverlayHost.h"
@@ -21,8 +22,9 @@ using OrvDialog::showPresetNameDialog;
 class DialogWindow : public testing::Test
 {
 protected:
-    DialogWindow()
+    void SetUp() override
     {
+        VARKO_REQUIRE_DISPLAY();
         window->addAndMakeVisible (buttonBeneath);
         buttonBeneath.setBounds (0, 0, 896, 384);
         buttonBeneath.onClick = [this] { ++clicksBeneath; };
@@ -32,7 +34,7 @@ protected:
         EXPECT_TRUE (focusWindow (*window));
     }
 
-    ~DialogWindow() override
+    void TearDown() override
     {
         if (window != nullptr)
             window->removeFromDesktop();

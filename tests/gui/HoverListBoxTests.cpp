@@ -1,3 +1,4 @@
+#include "GuiTestSupport.h"
 #include "support/JuceTestEnvironment.h"
 #include "support/SyntheticInput.h"
 #include "ui/HoverListBox.h"
@@ -18,6 +19,7 @@ class HoverListBoxWindow : public testing::Test
 protected:
     void SetUp() override
     {
+        VARKO_REQUIRE_DISPLAY();
         window.setSize (400, 140);
         for (auto* list : { static_cast<juce::ListBox*> (&hoverList), &plainList })
         {

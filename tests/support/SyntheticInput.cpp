@@ -1,6 +1,6 @@
 #include "support/SyntheticInput.h"
 
-#include "support/X11Helpers.h"
+#include "support/X11Focus.h"
 
 namespace testing_support
 {
