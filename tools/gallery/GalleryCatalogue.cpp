@@ -1,5 +1,6 @@
 #include "gallery/GalleryCatalogue.h"
 
+#include "gallery/DialogSections.h"
 #include "gallery/ToolkitSections.h"
 
 namespace gallery
@@ -8,7 +9,7 @@ SectionList allGallerySections()
 {
     SectionList sections;
 
-    for (auto* maker : { makeToolkitSections })
+    for (auto* maker : { makeToolkitSections, makeDialogSections })
         for (auto& section : maker())
             sections.push_back (std::move (section));
 

@@ -1,5 +1,6 @@
 #include "gallery/ToolkitSections.h"
 
+
 #include "core/VarkoAudioProcessor.h"
 #include "ui/AnimationClock.h"
 #include "ui/BarButton.h"
