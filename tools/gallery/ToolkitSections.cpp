@@ -1,6 +1,5 @@
 #include "gallery/ToolkitSections.h"
 
-
 #include "core/VarkoAudioProcessor.h"
 #include "ui/AnimationClock.h"
 #include "ui/BarButton.h"
