@@ -1,5 +1,6 @@
 #include "presets/FactoryPresetSync.h"
 
+#include "core/Utf8Validation.h"
 #include "presets/AtomicFileWriter.h"
 #include "presets/BoundedFileRead.h"
 #include "presets/PresetKeys.h"
@@ -31,8 +32,11 @@ juce::StringArray readManifestLines (const juce::File& manifest)
     juce::StringArray lines;
     juce::MemoryBlock bytes;
 
-    // An oversized manifest is not ours; reading it as empty retires nothing.
-    if (manifest.existsAsFile() && readFileBounded (manifest, maxManifestFileBytes, bytes))
+    // An oversized manifest, or one that is not UTF-8 text, is not ours;
+    // reading it as empty retires nothing. JUCE's strings and file paths must
+    // never see a broken UTF-8 sequence, which they can read past.
+    if (manifest.existsAsFile() && readFileBounded (manifest, maxManifestFileBytes, bytes)
+        && isWellFormedUtf8 (static_cast<const char*> (bytes.getData()), bytes.getSize()))
         lines.addLines (bytes.toString());
 
     return lines;

@@ -2,6 +2,7 @@
 // form and makes the result the parameter state.
 #include "core/ParameterLayout.h"
 #include "core/StateTreeHelpers.h"
+#include "core/Utf8Validation.h"
 #include "presets/BoundedFileRead.h"
 #include "presets/PresetManager.h"
 
@@ -45,6 +46,11 @@ std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file)
     juce::MemoryBlock bytes;
 
     if (! readFileBounded (file, maxPresetFileBytes, bytes) || bytes.isEmpty())
+        return {};
+
+    // Preset files are UTF-8; JUCE's XML parser reads past the end of a
+    // broken sequence, so such a file is refused before it gets there.
+    if (! isWellFormedUtf8 (static_cast<const char*> (bytes.getData()), bytes.getSize()))
         return {};
 
     juce::XmlDocument document (bytes.toString());

@@ -195,6 +195,19 @@ TEST_F (FactorySync, OversizedManifestRetiresNothing)
     EXPECT_EQ (manifest.loadFileAsString(), expectedManifest);
 }
 
+TEST_F (FactorySync, ManifestThatIsNotUtf8RetiresNothing)
+{
+    write (factory.getChildFile ("Old.orv"), "old");
+    const char broken[] = "Factory/Old.orv\nFactory/Large \xb5\x96\x9c\x94\xd1./x.orv\n";
+    manifest.getParentDirectory().createDirectory();
+    ASSERT_TRUE (manifest.replaceWithData (broken, sizeof (broken) - 1));
+
+    EXPECT_FALSE (sync().failed());
+    EXPECT_TRUE (factory.getChildFile ("Old.orv").existsAsFile());
+    EXPECT_EQ (manifest.loadFileAsString(), expectedManifest);
+    expectAllShippedFilesInstalled();
+}
+
 TEST (FactorySyncRoot, EmptyRootFailsAndCreatesNothing)
 {
     const auto report = syncFactoryPresets (juce::File(), getShippedFactoryPresets());

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 class PresetLoading : public testing::Test
@@ -172,6 +174,16 @@ juce::File fileWith (const juce::File& folder, const juce::String& text)
 
 const juce::String validBody = "<PARAMETERS_V2 scFilterVersion=\"1\"><PARAM id=\"Mix\" value=\"0.9\"/></PARAMETERS_V2>";
 
+// A valid preset followed by raw bytes that no juce::String can hold.
+juce::File fileEndingWith (const juce::File& folder, const char* rawTail)
+{
+    juce::MemoryBlock bytes (validBody.toRawUTF8(), validBody.getNumBytesAsUTF8());
+    bytes.append (rawTail, std::strlen (rawTail));
+    const auto f = folder.getChildFile ("Bad.orv");
+    f.replaceWithData (bytes.getData(), bytes.getSize());
+    return f;
+}
+
 INSTANTIATE_TEST_SUITE_P (
     Files, UnloadablePreset,
     testing::Values (
@@ -184,6 +196,8 @@ INSTANTIATE_TEST_SUITE_P (
         BadFileCase { "WrongRoot", [] (const juce::File& d) { return fileWith (d, "<STATE><PARAM id=\"Mix\" value=\"1\"/></STATE>"); } },
         BadFileCase { "NonNumeric", [] (const juce::File& d) { return fileWith (d, "<PARAMETERS_V2><PARAM id=\"Mix\" value=\"abc\"/></PARAMETERS_V2>"); } },
         BadFileCase { "ClipperNaN", [] (const juce::File& d) { return fileWith (d, "<PARAMETERS_V2><PARAM id=\"Clipper\" value=\"nan\"/></PARAMETERS_V2>"); } },
+        BadFileCase { "CutUtf8Sequence", [] (const juce::File& d) { return fileEndingWith (d, "\xec\n"); } },
+        BadFileCase { "BadContinuationByte", [] (const juce::File& d) { return fileEndingWith (d, "<!-- \xe1\x40\xf9 -->"); } },
         BadFileCase { "Oversized", [] (const juce::File& d) {
             return fileWith (d, validBody.replace ("<PARAM", juce::String::repeatedString (" ", 1024 * 1024) + "<PARAM")); } }));
 
