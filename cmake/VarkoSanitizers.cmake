@@ -17,3 +17,8 @@ if(VARKO_SANITIZE MATCHES "undefined")
     # undefined, harmless in practice. The check stays on for our own code.
     target_compile_options(varko_juce PRIVATE -fno-sanitize=nonnull-attribute)
 endif()
+
+if(VARKO_SANITIZE MATCHES "undefined" AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(varko_juce PRIVATE
+        "-fsanitize-ignorelist=${CMAKE_CURRENT_LIST_DIR}/juce-ubsan-ignorelist.txt")
+endif()

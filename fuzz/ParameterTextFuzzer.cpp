@@ -3,6 +3,8 @@
 // inside the range its parser promises.
 
 #include "fuzz/FuzzEnvironment.h"
+
+#include "core/Utf8Validation.h"
 #include "dsp/FilterIndexMaps.h"
 
 #include <cmath>
@@ -43,8 +45,7 @@ void checkParsers (const juce::String& text)
     // A number of hertz above the table's top is its top, however large.
     const auto trimmed = text.trim();
 
-    if (! trimmed.equalsIgnoreCase ("off") && juce::roundToInt (juce::jmin (number, 1.0e6f)) >= 250
-        && ParamParse::highPass (text) != (float) hpfIndexMax)
+    if (! trimmed.equalsIgnoreCase ("off") && number >= 250.0f && ParamParse::highPass (text) != (float) hpfIndexMax)
         fuzzing::fail ("high-pass parser: a large frequency is not the top of the table");
 }
 
@@ -78,8 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
     if (size > 256)
         return 0; // longer than anything typed into a parameter field
 
-    // Hosts hand the plug-in text, so only valid UTF-8 gets this far.
-    if (! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (data), (int) size))
+    // Text reaches the parsers as a juce::String that JUCE built from a host's
+    // UTF-16 or from a text editor, so it is always well-formed.
+    if (! isWellFormedUtf8 (reinterpret_cast<const char*> (data), size))
         return 0;
 
     const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
