@@ -75,8 +75,10 @@ struct RampedValue
 
 struct CompressorEngine::SampleRamps
 {
-    RampedValue drive, inputGain, outputGain, inputTransformer, outputTransformer, vintage, highPassAmount, mix,
-        bypass, limiterFade;
+    PerSampleValues inputGain, inputTransformer, highPassAmount, lowPassFade, vintage, drive, outputGain,
+        outputTransformer;
+    RampedValue mix, bypass, limiterFade;
+    int lowPassActiveSamples = 0;
     float driveMakeup = 1.0f, vintageMakeup = 1.0f, linkValue = 1.0f;
     DetailCurve detailCurve;
     OutputColourStage stage;
@@ -183,7 +185,7 @@ void CompressorEngine::prepareToPlay (double sampleRate, int maximumExpectedSamp
     const auto tone = driveToneSmoother.getCurrentValue();
     driveToneCutoffHz = belowNyquist (tone <= 0.5f ? 19000.0f - 14000.0f * tone : 12000.0f, sampleRate);
 
-    for (auto& f : colourFilters.driveToneFilters)
+    for (auto& f : driveToneFilters)
         f.setCutoffFrequency (driveToneCutoffHz);
 
     drivePresenceIndex = driveToPresenceIndex (5.0f * drivePresenceSmoother.getCurrentValue());
@@ -191,8 +193,8 @@ void CompressorEngine::prepareToPlay (double sampleRate, int maximumExpectedSamp
 
     for (size_t k = 0; k < 2; ++k)
     {
-        colourFilters.drivePresenceFilters[k].setCoefficients (drivePresenceTable[(size_t) drivePresenceIndex]);
-        colourFilters.depthShelfFilters[k].setCoefficients (depthShelfTable[(size_t) depthShelfIndex]);
+        colourFilters[k].drivePresence.setCoefficients (drivePresenceTable[(size_t) drivePresenceIndex]);
+        colourFilters[k].depthShelf.setCoefficients (depthShelfTable[(size_t) depthShelfIndex]);
     }
 
     drift.prepare (sampleRate);
@@ -206,8 +208,9 @@ void CompressorEngine::prepareToPlay (double sampleRate, int maximumExpectedSamp
     detailPerSample.resize ((size_t) capacity, 0.0f);
     linkPerSample.resize ((size_t) capacity, 0.0f);
     detectorCoefficientBuffer.resize ((size_t) capacity);
+    scratch.setSize (numScratchChannels, capacity, false, false, true);
 
-    for (auto& f : colourFilters.driveToneFilters)
+    for (auto& f : driveToneFilters)
     {
         f.prepare ({ sampleRate, (juce::uint32) capacity, 1 });
         f.reset();
@@ -276,32 +279,32 @@ void CompressorEngine::prepareFixedFilters (double sampleRate)
     const auto dcBlocker = BiquadCoefficients<double>::fromArray (
         juce::dsp::IIR::ArrayCoefficients<double>::makeHighPass (sampleRate, std::min (10.0, 0.45 * sampleRate), 0.707));
 
-    auto& f = colourFilters;
-
     for (size_t k = 0; k < 2; ++k)
     {
+        auto& f = colourFilters[k];
+
         auto assign = [] (auto& filter, const auto& coefficients)
         {
             filter.reset();
             filter.setCoefficients (coefficients);
         };
 
-        assign (f.tiltLowShelf[k], tiltLow);
-        assign (f.tiltHighShelf[k], tiltHigh);
+        assign (f.tiltLowShelf, tiltLow);
+        assign (f.tiltHighShelf, tiltHigh);
         assign (inputTransformerLowShelf[k], inLow);
         assign (inputTransformerHighShelf[k], inHigh);
-        assign (f.outputTransformerLowBell[k], outLowBell);
-        assign (f.outputTransformerMidBell[k], outMidBell);
-        assign (f.outputTransformerHighShelf[k], outHigh);
+        assign (f.outputTransformerLowBell, outLowBell);
+        assign (f.outputTransformerMidBell, outMidBell);
+        assign (f.outputTransformerHighShelf, outHigh);
         assign (vintageHarmonicsLowPass[k], vintageLowPass);
         assign (dcBlockers[k], dcBlocker);
-        f.drivePresenceFilters[k].reset();
-        f.depthShelfFilters[k].reset();
+        f.drivePresence.reset();
+        f.depthShelf.reset();
 
-        f.driveToneFilters[k].prepare ({ sampleRate, (juce::uint32) minimumCapacity, 1 });
-        f.driveToneFilters[k].reset();
-        f.driveToneFilters[k].setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-        f.driveToneFilters[k].setResonance (0.707f);
+        driveToneFilters[k].prepare ({ sampleRate, (juce::uint32) minimumCapacity, 1 });
+        driveToneFilters[k].reset();
+        driveToneFilters[k].setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+        driveToneFilters[k].setResonance (0.707f);
     }
 }
 
@@ -435,7 +438,7 @@ void CompressorEngine::processCompressorBlock (juce::AudioBuffer<float>& block) 
     detailFallStepDb = 96.0f / sr;
 
     if ((size_t) n > detailPerSample.size() || (size_t) n > linkPerSample.size()
-        || (size_t) n > detectorCoefficientBuffer.size())
+        || (size_t) n > detectorCoefficientBuffer.size() || n > scratch.getNumSamples())
         return;
 
     computeDetectorCoefficients (n);
@@ -459,23 +462,29 @@ void CompressorEngine::processCompressorBlock (juce::AudioBuffer<float>& block) 
     ramps.driveMakeup = driveMakeupCache.get (-4.0f * driveSmoother.getCurrentValue());
     ramps.vintageMakeup = vintageMakeupCache.get (-5.0f * vintageAmount.getCurrentValue());
 
-    ramps.drive.capture (driveSmoother);
-    ramps.inputGain.capture (inputGainSmoother);
-    ramps.outputGain.capture (outputGainSmoother);
-    ramps.inputTransformer.capture (inputTransformerAmount);
-    ramps.outputTransformer.capture (outputTransformerAmount);
-    ramps.vintage.capture (vintageAmount);
-    ramps.highPassAmount.capture (sideChainHighPassAmount);
+    ramps.inputGain = captureRamp (inputGainSmoother, inputGainRamp, n);
+    ramps.inputTransformer = captureRamp (inputTransformerAmount, inputTransformerRamp, n);
+    ramps.highPassAmount = captureRamp (sideChainHighPassAmount, highPassRamp, n);
+    ramps.vintage = captureRamp (vintageAmount, vintageRamp, n);
+    ramps.drive = captureRamp (driveSmoother, driveRamp, n);
+    ramps.outputGain = captureRamp (outputGainSmoother, outputGainRamp, n);
+    ramps.outputTransformer = captureRamp (outputTransformerAmount, outputTransformerRamp, n);
+    ramps.lowPassFade.values = scratch.getReadPointer (lowPassFadeRamp);
+    ramps.lowPassActiveSamples = runLowPassSwitch (n);
     ramps.mix.capture (mixSmoother);
     ramps.bypass.capture (bypassActiveGain);
     ramps.limiterFade.capture (limiterModeFade);
 
     smallestGains = { 1.0f, 1.0f };
 
+    runInputStage (block, numChannels, ramps);
+
     if (numChannels >= 2)
-        runStereoLoop (block, c, ramps);
+        runStereoDetectors (n, c, ramps);
     else
-        runMonoLoop (block, c, ramps);
+        runMonoDetector (n, c, ramps);
+
+    runOutputStage (block, numChannels, ramps);
 
     applyDcBlockers (block);
     applyLimiter (block);
@@ -596,7 +605,9 @@ void CompressorEngine::updateSideChainLowPassSwitch (int lpfIndex) noexcept
     }
 }
 
-void CompressorEngine::sideChainLowPassSwitchStep() noexcept
+// Returns true when the fade-out has ended: the low-passes are then reset and
+// stay unused until the switch turns on again.
+bool CompressorEngine::sideChainLowPassSwitchStep() noexcept
 {
     if (sideChainLowPassState == 1)
     {
@@ -610,12 +621,12 @@ void CompressorEngine::sideChainLowPassSwitchStep() noexcept
     {
         if (! sideChainLowPassFade.isSmoothing() && sideChainLowPassFade.getCurrentValue() <= 1.0e-6f)
         {
-            for (auto& pair : sideChainFilters)
-                pair.resetLowPass();
-
             sideChainLowPassState = 0;
+            return true;
         }
     }
+
+    return false;
 }
 
 void CompressorEngine::updateFilterSelections (const BlockControls& c, int n, int numChannels) noexcept
@@ -658,7 +669,7 @@ void CompressorEngine::updateFilterSelections (const BlockControls& c, int n, in
         depthShelfIndex = depthIndex;
 
         for (int k = 0; k < numChannels; ++k)
-            colourFilters.depthShelfFilters[(size_t) k].setCoefficients (depthShelfTable[(size_t) depthIndex]);
+            colourFilters[(size_t) k].depthShelf.setCoefficients (depthShelfTable[(size_t) depthIndex]);
     }
 
     const auto tonedChannels = std::min (numChannels, 2);
@@ -673,7 +684,7 @@ void CompressorEngine::updateFilterSelections (const BlockControls& c, int n, in
         driveToneCutoffHz = cutoff;
 
         for (int k = 0; k < tonedChannels; ++k)
-            colourFilters.driveToneFilters[(size_t) k].setCutoffFrequency (cutoff);
+            driveToneFilters[(size_t) k].setCutoffFrequency (cutoff);
     }
 
     drivePresenceSmoother.skip (n);
@@ -684,7 +695,7 @@ void CompressorEngine::updateFilterSelections (const BlockControls& c, int n, in
         drivePresenceIndex = presenceIndex;
 
         for (int k = 0; k < tonedChannels; ++k)
-            colourFilters.drivePresenceFilters[(size_t) k].setCoefficients (drivePresenceTable[(size_t) presenceIndex]);
+            colourFilters[(size_t) k].drivePresence.setCoefficients (drivePresenceTable[(size_t) presenceIndex]);
     }
 }
 
@@ -784,8 +795,6 @@ OutputColourStage CompressorEngine::makeColourStage (const BlockControls& c) noe
     stage.satBlend = std::clamp (0.85f * s, 0.25f, 0.85f);
     stage.inverseSatGainA = 1.0f / stage.satGainA;
     stage.inverseSatGainB = 1.0f / stage.satGainB;
-    stage.filters = &colourFilters;
-    stage.drift = &drift;
     stage.allModeGain = gainFromDb (3.8f);
     stage.driveAmount = driveSmoother.getCurrentValue();
     return stage;
@@ -836,10 +845,166 @@ float vintageGainStep (float stateDb, float targetDb, float attackCoef, float re
 float vintageLevel (float s, float g) noexcept { return 0.3f * std::abs (s * g) + 0.7f * std::abs (s); }
 } // namespace
 
-void CompressorEngine::runStereoLoop (juce::AudioBuffer<float>& block, const BlockControls& c, SampleRamps& r) noexcept
+CompressorEngine::PerSampleValues CompressorEngine::captureRamp (Smoother& s, int scratchChannel, int n) noexcept
+{
+    PerSampleValues v;
+
+    if (s.isSmoothing())
+    {
+        auto* values = scratch.getWritePointer (scratchChannel);
+
+        for (int i = 0; i < n; ++i)
+            values[i] = s.getNextValue();
+
+        v.values = values;
+    }
+    else
+    {
+        v.constant = s.getCurrentValue();
+    }
+
+    return v;
+}
+
+// Runs the low-pass fade and the per-sample part of its switch for the block.
+// Returns how many leading samples the low-pass is in use for.
+int CompressorEngine::runLowPassSwitch (int n) noexcept
+{
+    auto* fade = scratch.getWritePointer (lowPassFadeRamp);
+    int activeSamples = sideChainLowPassState != 0 ? n : 0;
+
+    for (int i = 0; i < n; ++i)
+    {
+        fade[i] = sideChainLowPassFade.getNextValue();
+
+        if (sideChainLowPassSwitchStep())
+            activeSamples = i + 1;
+    }
+
+    return activeSamples;
+}
+
+namespace
+{
+// One drift gain gliding toward its target, one step per sample.
+struct DriftTrack
+{
+    float gain, target, c, d;
+
+    DriftTrack (AnalogueDrift& drift, AnalogueDrift::Row row, int channel) noexcept
+        : gain (drift.driftGains[(size_t) row][(size_t) channel]),
+          target (drift.driftTargets[(size_t) row][(size_t) channel]),
+          c (drift.driftSmoothingCoef),
+          d (1.0f - drift.driftSmoothingCoef)
+    {
+    }
+
+    float next() noexcept { return gain = c * gain + d * target; }
+
+    void advance (int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            next();
+    }
+
+    void storeInto (AnalogueDrift& drift, AnalogueDrift::Row row, int channel) const noexcept
+    {
+        drift.driftGains[(size_t) row][(size_t) channel] = gain;
+    }
+};
+
+void advanceUnusedDrift (AnalogueDrift& drift, AnalogueDrift::Row row, int firstChannel, int n) noexcept
+{
+    for (int ch = firstChannel; ch < 2; ++ch)
+    {
+        DriftTrack t (drift, row, ch);
+        t.advance (n);
+        t.storeInto (drift, row, ch);
+    }
+}
+} // namespace
+
+void CompressorEngine::runInputStage (juce::AudioBuffer<float>& block, int numChannels, SampleRamps& r) noexcept
 {
     const auto n = block.getNumSamples();
-    float* out[2] { block.getWritePointer (0), block.getWritePointer (1) };
+
+    for (int k = 0; k < numChannels; ++k)
+    {
+        const auto ku = (size_t) k;
+        auto* x = block.getWritePointer (k);
+        auto* s = scratch.getWritePointer (sideChain0 + k);
+        DriftTrack inputDrift (drift, AnalogueDrift::input, k);
+        DriftTrack transformerDrift (drift, AnalogueDrift::inputTransformer, k);
+        auto lowShelf = inputTransformerLowShelf[ku];
+        auto highShelf = inputTransformerHighShelf[ku];
+        auto highPass = sideChainFilters[ku].highPass;
+        auto lowPass = sideChainFilters[ku].lowPass;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto dIn = inputDrift.next();
+            const auto D = transformerDrift.next();
+            auto xk = r.inputGain[i] * x[i] * dIn;
+            const auto t = r.inputTransformer[i];
+
+            if (t > 1.0e-6f)
+            {
+                const auto v = r.vintage[i];
+                float pre, driveFactor;
+
+                if (r.vintage.ramping())
+                {
+                    pre = ((1.0f - D) * v + D) * xk;
+                    driveFactor = (D - 1.0f) * v + 1.0f;
+                }
+                else
+                {
+                    // Settled at one end: vintage drifts the saturation drive,
+                    // otherwise the level into the shelves.
+                    pre = v >= 0.5f ? xk : D * xk;
+                    driveFactor = v >= 0.5f ? D : 1.0f;
+                }
+
+                const auto y = highShelf.processSample (lowShelf.processSample (pre));
+                xk = t * inputTransformerSaturate (y, driveFactor) + (1.0f - t) * xk;
+            }
+
+            x[i] = xk;
+
+            const auto O = r.highPassAmount[i];
+            auto sk = (1.0f - O) * xk + O * highPass.processSample (xk);
+
+            if (i < r.lowPassActiveSamples)
+            {
+                const auto F = r.lowPassFade.values[i];
+                sk = (1.0f - F) * sk + F * lowPass.processSample (sk);
+            }
+
+            s[i] = sk;
+        }
+
+        inputDrift.storeInto (drift, AnalogueDrift::input, k);
+        transformerDrift.storeInto (drift, AnalogueDrift::inputTransformer, k);
+        inputTransformerLowShelf[ku] = lowShelf;
+        inputTransformerHighShelf[ku] = highShelf;
+        sideChainFilters[ku].highPass = highPass;
+        sideChainFilters[ku].lowPass = lowPass;
+    }
+
+    advanceUnusedDrift (drift, AnalogueDrift::input, numChannels, n);
+    advanceUnusedDrift (drift, AnalogueDrift::inputTransformer, numChannels, n);
+
+    // A switch that has turned off leaves its filters at rest.
+    if (sideChainLowPassState == 0)
+        for (auto& pair : sideChainFilters)
+            pair.resetLowPass();
+}
+
+void CompressorEngine::runStereoDetectors (int n, const BlockControls& c, SampleRamps& r) noexcept
+{
+    const float* s[2] { scratch.getReadPointer (sideChain0), scratch.getReadPointer (sideChain1) };
+    float* gainsOut[2] { scratch.getWritePointer (gains0), scratch.getWritePointer (gains1) };
+    float* detailOut[2] { scratch.getWritePointer (detailGains0), scratch.getWritePointer (detailGains1) };
 
     ReleaseShapeCurve curve = releaseShapeCurveCache;
     ReleaseContext ctx;
@@ -854,86 +1019,36 @@ void CompressorEngine::runStereoLoop (juce::AudioBuffer<float>& block, const Blo
     ctx.sampleRate = sampleRateF();
 
     const auto vintage = vintageActive;
-    auto& stage = r.stage;
+    DriftTrack grDrift[2] { { drift, AnalogueDrift::gainReduction, 0 }, { drift, AnalogueDrift::gainReduction, 1 } };
 
     for (int i = 0; i < n; ++i)
     {
-        const auto& rec = detectorCoefficientsPerSample ? detectorCoefficientBuffer[(size_t) i]
-                                                        : currentDetectorCoefficients;
+        const auto& rec = recordAt (i);
         slowReleaseCoef = rec.slowReleaseCoef;
         ctx.record = &rec;
 
-        drift.advance();
-
-        stage.driveAmount = r.drive.next();
+        const float grDriftGain[2] { grDrift[0].next(), grDrift[1].next() };
         const auto L = linkRamping ? linkPerSample[(size_t) i] : r.linkValue;
-        const auto highPassAmount = r.highPassAmount.next();
-        const auto lowPassFade = sideChainLowPassFade.getNextValue();
 
         ctx.shapeRamping = releaseShapeSmoother.isSmoothing();
         if (ctx.shapeRamping)
             curve = makeReleaseShapeCurve (releaseShapeSmoother.getNextValue());
 
-        const auto v = r.vintage.next();
-        const auto inGain = r.inputGain.next();
-        const auto transformer = r.inputTransformer.next();
-        const auto outGain = r.outputGain.next();
-        const auto outTransformer = r.outputTransformer.next();
-
-        float x[2], s[2];
-
-        for (int k = 0; k < 2; ++k)
-        {
-            const auto ku = (size_t) k;
-            auto xk = inGain * out[k][i] * drift.gain (AnalogueDrift::input, k);
-
-            if (transformer > 1.0e-6f)
-            {
-                const auto D = drift.gain (AnalogueDrift::inputTransformer, k);
-                float pre, drive;
-
-                if (r.vintage.ramping)
-                {
-                    pre = ((1.0f - D) * v + D) * xk;
-                    drive = (D - 1.0f) * v + 1.0f;
-                }
-                else
-                {
-                    pre = v >= 0.5f ? xk : D * xk;
-                    drive = v >= 0.5f ? D : 1.0f;
-                }
-
-                const auto y = inputTransformerHighShelf[ku].processSample (inputTransformerLowShelf[ku].processSample (pre));
-                xk = transformer * inputTransformerSaturate (y, drive) + (1.0f - transformer) * xk;
-            }
-
-            x[k] = xk;
-
-            auto& pair = sideChainFilters[ku];
-            auto sk = (1.0f - highPassAmount) * xk + highPassAmount * pair.highPass.processSample (xk);
-
-            if (sideChainLowPassState != 0)
-                sk = (1.0f - lowPassFade) * sk + lowPassFade * pair.lowPass.processSample (sk);
-
-            s[k] = sk;
-        }
-
-        sideChainLowPassSwitchStep();
-
+        const float s0 = s[0][i], s1 = s[1][i];
         float level[2], linkedLevel;
 
         if (vintage)
         {
-            const auto a0 = vintageLevel (s[0], lastChannelGains[0]);
-            const auto a1 = vintageLevel (s[1], lastChannelGains[1]);
+            const auto a0 = vintageLevel (s0, lastChannelGains[0]);
+            const auto a1 = vintageLevel (s1, lastChannelGains[1]);
             level[0] = std::max (1.0e-12f, a0);
             level[1] = std::max (1.0e-12f, a1);
             linkedLevel = std::max (1.0e-12f, 0.85f * std::max (a0, a1) + 0.075f * (a0 + a1));
         }
         else
         {
-            level[0] = std::abs (s[0]);
-            level[1] = std::abs (s[1]);
+            level[0] = std::abs (s0);
+            level[1] = std::abs (s1);
             linkedLevel = std::max (level[0], level[1]);
         }
 
@@ -949,6 +1064,7 @@ void CompressorEngine::runStereoLoop (juce::AudioBuffer<float>& block, const Blo
         const auto eL = dB (linkedDetector.envelope + 1.0e-12f);
         float e[2] { eL, eL };
         const auto& detail = detailRamping ? makeDetailCurve (detailPerSample[(size_t) i]) : r.detailCurve;
+
         if (! fullyLinked)
         {
             e[0] = dB (channelDetectors[0].envelope + 1.0e-12f);
@@ -1000,59 +1116,44 @@ void CompressorEngine::runStereoLoop (juce::AudioBuffer<float>& block, const Blo
         for (int k = 0; k < 2; ++k)
         {
             const auto ku = (size_t) k;
-            auto g = gain[k] * drift.gain (AnalogueDrift::gainReduction, k);
+            auto g = gain[k] * grDriftGain[k];
             g = applyVintageSwitchRamp (k, g);
             smallestGains[ku] = std::min (smallestGains[ku], g);
             lastChannelGains[ku] = g;
-            gain[k] = g;
+            gainsOut[k][i] = g;
         }
 
-        // Detail.
+        const auto bL = detailBoostDb (eL, T, detail);
+
+        if (L >= 0.999f)
         {
-            const auto bL = detailBoostDb (eL, T, detail);
-
-            if (L >= 0.999f)
-            {
-                const auto t0 = fullyLinked ? bL : (1.0f - L) * detailBoostDb (e[0], T, detail) + L * bL;
-                const auto d0 = slewDetailGain (0, t0);
-                detailGains[0] = detailGainFromDb (d0);
-                detailGainsDb[1] = detailGainsDb[0];
-                detailGains[1] = detailGains[0];
-            }
-            else
-            {
-                for (int k = 0; k < 2; ++k)
-                {
-                    const auto tk = (1.0f - L) * detailBoostDb (e[k], T, detail) + L * bL;
-                    detailGains[(size_t) k] = detailGainFromDb (slewDetailGain (k, tk));
-                }
-            }
+            const auto t0 = fullyLinked ? bL : (1.0f - L) * detailBoostDb (e[0], T, detail) + L * bL;
+            detailGains[0] = detailGainFromDb (slewDetailGain (0, t0));
+            detailGainsDb[1] = detailGainsDb[0];
+            detailGains[1] = detailGains[0];
         }
-
-        const auto driveMakeup = r.drive.ramping ? decibelsToGainOrZero (-4.0f * stage.driveAmount) : r.driveMakeup;
-        const auto vintageMakeup = r.vintage.ramping ? decibelsToGainOrZero (-5.0f * v) : r.vintageMakeup;
-
-        for (int k = 0; k < 2; ++k)
+        else
         {
-            const auto ku = (size_t) k;
-            auto y = x[k] * gain[k];
-
-            if (v > 1.0e-6f)
+            for (int k = 0; k < 2; ++k)
             {
-                const auto h = padeTanh (1.1f * y);
-                y += v * vintageHarmonicsLowPass[ku].processSample (0.5f * h * h + 0.7f * h);
+                const auto tk = (1.0f - L) * detailBoostDb (e[k], T, detail) + L * bL;
+                detailGains[(size_t) k] = detailGainFromDb (slewDetailGain (k, tk));
             }
-
-            out[k][i] = stage.process (y, k, detailGains[ku], outGain, outTransformer, driveMakeup, rec.allMode)
-                        * vintageMakeup;
         }
+
+        detailOut[0][i] = detailGains[0];
+        detailOut[1][i] = detailGains[1];
     }
+
+    grDrift[0].storeInto (drift, AnalogueDrift::gainReduction, 0);
+    grDrift[1].storeInto (drift, AnalogueDrift::gainReduction, 1);
 }
 
-void CompressorEngine::runMonoLoop (juce::AudioBuffer<float>& block, const BlockControls& c, SampleRamps& r) noexcept
+void CompressorEngine::runMonoDetector (int n, const BlockControls& c, SampleRamps& r) noexcept
 {
-    const auto n = block.getNumSamples();
-    auto* out = block.getWritePointer (0);
+    const auto* s = scratch.getReadPointer (sideChain0);
+    auto* gainsOut = scratch.getWritePointer (gains0);
+    auto* detailOut = scratch.getWritePointer (detailGains0);
 
     ReleaseShapeCurve curve = releaseShapeCurveCache;
     ReleaseContext ctx;
@@ -1067,63 +1168,21 @@ void CompressorEngine::runMonoLoop (juce::AudioBuffer<float>& block, const Block
     ctx.sampleRate = sampleRateF();
 
     const auto vintage = vintageActive;
-    auto& stage = r.stage;
     auto& detector = channelDetectors[0];
+    DriftTrack grDrift (drift, AnalogueDrift::gainReduction, 0);
 
     for (int i = 0; i < n; ++i)
     {
-        const auto& rec = detectorCoefficientsPerSample ? detectorCoefficientBuffer[(size_t) i]
-                                                        : currentDetectorCoefficients;
+        const auto& rec = recordAt (i);
         slowReleaseCoef = rec.slowReleaseCoef;
         ctx.record = &rec;
-
-        drift.advance();
-
-        stage.driveAmount = r.drive.next();
-        const auto highPassAmount = r.highPassAmount.next();
-        const auto lowPassFade = sideChainLowPassFade.getNextValue();
+        const auto grDriftGain = grDrift.next();
 
         ctx.shapeRamping = releaseShapeSmoother.isSmoothing();
         if (ctx.shapeRamping)
             curve = makeReleaseShapeCurve (releaseShapeSmoother.getNextValue());
 
-        const auto v = r.vintage.next();
-        const auto inGain = r.inputGain.next();
-        const auto transformer = r.inputTransformer.next();
-        const auto outGain = r.outputGain.next();
-        const auto outTransformer = r.outputTransformer.next();
-
-        auto x = inGain * out[i] * drift.gain (AnalogueDrift::input, 0);
-
-        if (transformer > 1.0e-6f)
-        {
-            const auto D = drift.gain (AnalogueDrift::inputTransformer, 0);
-            float pre, drive;
-
-            if (r.vintage.ramping)
-            {
-                pre = ((1.0f - D) * v + D) * x;
-                drive = (D - 1.0f) * v + 1.0f;
-            }
-            else
-            {
-                pre = v >= 0.5f ? x : D * x;
-                drive = v >= 0.5f ? D : 1.0f;
-            }
-
-            const auto y = inputTransformerHighShelf[0].processSample (inputTransformerLowShelf[0].processSample (pre));
-            x = transformer * inputTransformerSaturate (y, drive) + (1.0f - transformer) * x;
-        }
-
-        auto& pair = sideChainFilters[0];
-        auto s = (1.0f - highPassAmount) * x + highPassAmount * pair.highPass.processSample (x);
-
-        if (sideChainLowPassState != 0)
-            s = (1.0f - lowPassFade) * s + lowPassFade * pair.lowPass.processSample (s);
-
-        sideChainLowPassSwitchStep();
-
-        const auto level = vintage ? std::max (1.0e-12f, vintageLevel (s, lastChannelGains[0])) : std::abs (s);
+        const auto level = vintage ? std::max (1.0e-12f, vintageLevel (s[i], lastChannelGains[0])) : std::abs (s[i]);
         channelDetectorStep (detector, level, vintage, ctx);
 
         const auto T = rec.thresholdDb;
@@ -1143,29 +1202,69 @@ void CompressorEngine::runMonoLoop (juce::AudioBuffer<float>& block, const Block
             gain = hardKneeGain (e, T, R);
         }
 
-        gain *= drift.gain (AnalogueDrift::gainReduction, 0);
-        gain = applyVintageSwitchRamp (0, gain);
+        gain = applyVintageSwitchRamp (0, gain * grDriftGain);
         smallestGains[0] = std::min (smallestGains[0], gain);
         lastChannelGains[0] = gain;
+        gainsOut[i] = gain;
 
         const auto& detail = detailRamping ? makeDetailCurve (detailPerSample[(size_t) i]) : r.detailCurve;
         detailGains[0] = detailGainFromDb (slewDetailGain (0, detailBoostDb (e, T, detail)));
-
-        const auto driveMakeup = r.drive.ramping ? decibelsToGainOrZero (-4.0f * stage.driveAmount) : r.driveMakeup;
-        const auto vintageMakeup = r.vintage.ramping ? decibelsToGainOrZero (-5.0f * v) : r.vintageMakeup;
-
-        auto y = x * gain;
-
-        if (v > 1.0e-6f)
-        {
-            const auto h = padeTanh (1.1f * y);
-            y += v * vintageHarmonicsLowPass[0].processSample (0.5f * h * h + 0.7f * h);
-        }
-
-        out[i] = stage.process (y, 0, detailGains[0], outGain, outTransformer, driveMakeup, rec.allMode) * vintageMakeup;
+        detailOut[i] = detailGains[0];
     }
+
+    grDrift.storeInto (drift, AnalogueDrift::gainReduction, 0);
+    advanceUnusedDrift (drift, AnalogueDrift::gainReduction, 1, n);
 }
 
+void CompressorEngine::runOutputStage (juce::AudioBuffer<float>& block, int numChannels, SampleRamps& r) noexcept
+{
+    const auto n = block.getNumSamples();
+    auto stage = r.stage;
+
+    for (int k = 0; k < numChannels; ++k)
+    {
+        const auto ku = (size_t) k;
+        auto* x = block.getWritePointer (k);
+        const auto* gains = scratch.getReadPointer (gains0 + k);
+        const auto* detail = scratch.getReadPointer (detailGains0 + k);
+        DriftTrack transformerDrift (drift, AnalogueDrift::outputTransformer, k);
+        DriftTrack outputDrift (drift, AnalogueDrift::output, k);
+        auto filters = colourFilters[ku];
+        auto harmonics = vintageHarmonicsLowPass[ku];
+        auto& tone = driveToneFilters[ku];
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto dOut = outputDrift.next();
+            const auto dTransformer = transformerDrift.next();
+            const auto v = r.vintage[i];
+            stage.driveAmount = r.drive[i];
+
+            auto y = x[i] * gains[i];
+
+            if (v > 1.0e-6f)
+            {
+                const auto h = padeTanh (1.1f * y);
+                y += v * harmonics.processSample (0.5f * h * h + 0.7f * h);
+            }
+
+            const auto driveMakeup = r.drive.ramping() ? decibelsToGainOrZero (-4.0f * stage.driveAmount) : r.driveMakeup;
+            const auto vintageMakeup = r.vintage.ramping() ? decibelsToGainOrZero (-5.0f * v) : r.vintageMakeup;
+
+            x[i] = stage.process (y, filters, tone, detail[i], r.outputGain[i], r.outputTransformer[i], driveMakeup,
+                                  recordAt (i).allMode, dTransformer, dOut)
+                   * vintageMakeup;
+        }
+
+        transformerDrift.storeInto (drift, AnalogueDrift::outputTransformer, k);
+        outputDrift.storeInto (drift, AnalogueDrift::output, k);
+        colourFilters[ku] = filters;
+        vintageHarmonicsLowPass[ku] = harmonics;
+    }
+
+    advanceUnusedDrift (drift, AnalogueDrift::outputTransformer, numChannels, n);
+    advanceUnusedDrift (drift, AnalogueDrift::output, numChannels, n);
+}
 //==============================================================================
 void CompressorEngine::applyDcBlockers (juce::AudioBuffer<float>& block) noexcept
 {
