@@ -1,6 +1,7 @@
 #include "dsp/CompressorEngine.h"
 
 #include "dsp/FilterIndexMaps.h"
+#include "dsp/StereoSimd.h"
 #include "dsp/WobbleTables.h"
 
 namespace
@@ -27,6 +28,9 @@ float clip (float x) noexcept { return std::clamp (x, -limiterClipLevel, limiter
 
 float limiterGainFor (float peak, float storedGain, float release) noexcept
 {
+    if (peak <= limiterCeiling && storedGain == 1.0f)
+        return 1.0f; // (1 - release) + release is exactly 1
+
     auto g = peak > limiterCeiling ? limiterCeiling / std::max (1.0e-20f, peak) : 1.0f;
 
     if (g >= storedGain)
@@ -477,7 +481,10 @@ void CompressorEngine::processCompressorBlock (juce::AudioBuffer<float>& block) 
 
     smallestGains = { 1.0f, 1.0f };
 
-    runInputStage (block, numChannels, ramps);
+    if (numChannels >= 2)
+        runStereoInputStage (block, ramps);
+    else
+        runInputStage (block, numChannels, ramps);
 
     if (numChannels >= 2)
         runStereoDetectors (n, c, ramps);
@@ -820,6 +827,10 @@ float CompressorEngine::slewDetailGain (int channel, float targetDb) noexcept
         return tau;
 
     auto& s = detailGainsDb[(size_t) channel];
+
+    if (tau == 0.0f && s == 0.0f)
+        return 0.0f; // at rest: the step would be exactly 0
+
     const auto coefficient = tau > s ? detailRiseCoef : slowReleaseCoef;
     const auto step = std::clamp ((1.0f - coefficient) * (tau - s), -detailFallStepDb, detailRiseStepDb);
     s = std::clamp (s + step, 0.0f, 12.0f);
@@ -889,8 +900,9 @@ namespace
 // One drift gain gliding toward its target, one step per sample.
 struct DriftTrack
 {
-    float gain, target, c, d;
+    float gain = 1.0f, target = 1.0f, c = 0.0f, d = 1.0f;
 
+    DriftTrack() = default;
     DriftTrack (AnalogueDrift& drift, AnalogueDrift::Row row, int channel) noexcept
         : gain (drift.driftGains[(size_t) row][(size_t) channel]),
           target (drift.driftTargets[(size_t) row][(size_t) channel]),
@@ -923,6 +935,201 @@ void advanceUnusedDrift (AnalogueDrift& drift, AnalogueDrift::Row row, int first
     }
 }
 } // namespace
+
+namespace
+{
+// Both channels' DriftTrack in one register.
+struct DriftTrack2
+{
+    stereo::Lanes gain, target, c, d;
+
+    DriftTrack2 (const AnalogueDrift& drift, AnalogueDrift::Row row) noexcept
+        : gain (stereo::set (drift.driftGains[(size_t) row][0], drift.driftGains[(size_t) row][1])),
+          target (stereo::set (drift.driftTargets[(size_t) row][0], drift.driftTargets[(size_t) row][1])),
+          c (stereo::broadcast (drift.driftSmoothingCoef)),
+          d (stereo::broadcast (1.0f - drift.driftSmoothingCoef))
+    {
+    }
+
+    stereo::Lanes next() noexcept
+    {
+        using namespace stereo;
+        return gain = c * gain + d * target;
+    }
+
+    void storeInto (AnalogueDrift& drift, AnalogueDrift::Row row) const noexcept
+    {
+        drift.driftGains[(size_t) row][0] = stereo::left (gain);
+        drift.driftGains[(size_t) row][1] = stereo::right (gain);
+    }
+};
+} // namespace
+
+void CompressorEngine::runStereoInputStage (juce::AudioBuffer<float>& block, SampleRamps& r) noexcept
+{
+    using namespace stereo;
+    const auto n = block.getNumSamples();
+    float* x[2] { block.getWritePointer (0), block.getWritePointer (1) };
+    float* s[2] { scratch.getWritePointer (sideChain0), scratch.getWritePointer (sideChain1) };
+    DriftTrack2 inputDrift (drift, AnalogueDrift::input);
+    DriftTrack2 transformerDrift (drift, AnalogueDrift::inputTransformer);
+    Biquad2 lowShelf, highShelf, highPass, lowPass;
+    lowShelf.load (inputTransformerLowShelf[0], inputTransformerLowShelf[1]);
+    highShelf.load (inputTransformerHighShelf[0], inputTransformerHighShelf[1]);
+    highPass.load (sideChainFilters[0].highPass, sideChainFilters[1].highPass);
+    lowPass.load (sideChainFilters[0].lowPass, sideChainFilters[1].lowPass);
+    const auto one = broadcast (1.0f);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto dIn = inputDrift.next();
+        const auto D = transformerDrift.next();
+        auto xk = broadcast (r.inputGain[i]) * set (x[0][i], x[1][i]) * dIn;
+        const auto t = r.inputTransformer[i];
+
+        if (t > 1.0e-6f)
+        {
+            const auto v = r.vintage[i];
+            Lanes pre, driveFactor;
+
+            if (r.vintage.ramping())
+            {
+                const auto vv = broadcast (v);
+                pre = ((one - D) * vv + D) * xk;
+                driveFactor = (D - one) * vv + one;
+            }
+            else
+            {
+                pre = v >= 0.5f ? xk : D * xk;
+                driveFactor = v >= 0.5f ? D : one;
+            }
+
+            const auto y = highShelf.processSample (lowShelf.processSample (pre));
+            const auto saturated = broadcast (0.93f) * y + broadcast (0.07f) * padeTanh (broadcast (1.7f) * y * driveFactor);
+            const auto tt = broadcast (t);
+            xk = tt * saturated + (one - tt) * xk;
+        }
+
+        x[0][i] = left (xk);
+        x[1][i] = right (xk);
+
+        const auto O = broadcast (r.highPassAmount[i]);
+        auto sk = (one - O) * xk + O * highPass.processSample (xk);
+
+        if (i < r.lowPassActiveSamples)
+        {
+            const auto F = broadcast (r.lowPassFade.values[i]);
+            sk = (one - F) * sk + F * lowPass.processSample (sk);
+        }
+
+        s[0][i] = left (sk);
+        s[1][i] = right (sk);
+    }
+
+    inputDrift.storeInto (drift, AnalogueDrift::input);
+    transformerDrift.storeInto (drift, AnalogueDrift::inputTransformer);
+    lowShelf.store (inputTransformerLowShelf[0], inputTransformerLowShelf[1]);
+    highShelf.store (inputTransformerHighShelf[0], inputTransformerHighShelf[1]);
+    highPass.store (sideChainFilters[0].highPass, sideChainFilters[1].highPass);
+    lowPass.store (sideChainFilters[0].lowPass, sideChainFilters[1].lowPass);
+}
+
+void CompressorEngine::runStereoOutputStage (juce::AudioBuffer<float>& block, SampleRamps& r) noexcept
+{
+    using namespace stereo;
+    const auto n = block.getNumSamples();
+    auto stage = r.stage;
+    float* x[2] { block.getWritePointer (0), block.getWritePointer (1) };
+    const float* gains[2] { scratch.getReadPointer (gains0), scratch.getReadPointer (gains1) };
+    const float* detail[2] { scratch.getReadPointer (detailGains0), scratch.getReadPointer (detailGains1) };
+    DriftTrack2 transformerDrift (drift, AnalogueDrift::outputTransformer);
+    DriftTrack2 outputDrift (drift, AnalogueDrift::output);
+
+    auto& f0 = colourFilters[0];
+    auto& f1 = colourFilters[1];
+    Biquad2 harmonics, presence, lowBell, midBell, transformerShelf, depthShelf, tiltLow, tiltHigh;
+    harmonics.load (vintageHarmonicsLowPass[0], vintageHarmonicsLowPass[1]);
+    presence.load (f0.drivePresence, f1.drivePresence);
+    lowBell.load (f0.outputTransformerLowBell, f1.outputTransformerLowBell);
+    midBell.load (f0.outputTransformerMidBell, f1.outputTransformerMidBell);
+    transformerShelf.load (f0.outputTransformerHighShelf, f1.outputTransformerHighShelf);
+    depthShelf.load (f0.depthShelf, f1.depthShelf);
+    tiltLow.load (f0.tiltLowShelf, f1.tiltLowShelf);
+    tiltHigh.load (f0.tiltHighShelf, f1.tiltHighShelf);
+
+    const auto one = broadcast (1.0f);
+    const auto satGainA = broadcast (stage.satGainA), inverseSatGainA = broadcast (stage.inverseSatGainA);
+    const auto satGainB = broadcast (stage.satGainB), inverseSatGainB = broadcast (stage.inverseSatGainB);
+    const auto satBlend = broadcast (stage.satBlend), satRest = broadcast (1.0f - stage.satBlend);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto dOut = outputDrift.next();
+        const auto dTransformer = transformerDrift.next();
+        const auto v = r.vintage[i];
+        stage.driveAmount = r.drive[i];
+        const auto driveMakeup = r.drive.ramping() ? decibelsToGainOrZero (-4.0f * stage.driveAmount) : r.driveMakeup;
+        const auto vintageMakeup = r.vintage.ramping() ? decibelsToGainOrZero (-5.0f * v) : r.vintageMakeup;
+        const auto allMode = recordAt (i).allMode;
+
+        auto y = set (x[0][i], x[1][i]) * set (gains[0][i], gains[1][i]);
+
+        if (v > 1.0e-6f)
+        {
+            const auto h = padeTanh (broadcast (1.1f) * y);
+            y = y + broadcast (v) * harmonics.processSample (broadcast (0.5f) * h * h + broadcast (0.7f) * h);
+        }
+
+        // OutputColourStage::process for both channels.
+        const auto dg = set (detail[0][i], detail[1][i]);
+        auto m = padeTanh (broadcast (1.04f) * (dg * y)) / broadcast (1.04f);
+
+        if (allMode > 1.0e-6f)
+        {
+            const auto t1 = padeTanh (satGainA * dg * y) * inverseSatGainA;
+            const auto t2 = satBlend * padeTanh (satGainB * t1) * inverseSatGainB + satRest * t1;
+            auto all = broadcast (1.6f) * padeTanh (t2) + broadcast (0.6f) * padeTanh (t2 * t2 * t2);
+
+            if (allMode < 0.999999f)
+                all = m + (all - m) * broadcast (allMode);
+
+            m = all;
+        }
+
+        if (stage.driveAmount > 0.0f)
+            m = set (stage.drive (left (m), driveToneFilters[0], driveMakeup),
+                     stage.drive (right (m), driveToneFilters[1], driveMakeup));
+
+        auto u = presence.processSample (m);
+        const auto tOut = r.outputTransformer[i];
+
+        if (tOut > 1.0e-6f)
+        {
+            const auto e = transformerShelf.processSample (midBell.processSample (lowBell.processSample (u * dTransformer)));
+            const auto tt = broadcast (tOut);
+            u = tt * e + (one - tt) * u;
+        }
+
+        u = depthShelf.processSample (u);
+        u = tiltHigh.processSample (tiltLow.processSample (u));
+
+        const auto gainOut = broadcast ((stage.allModeGain - 1.0f) * allMode + 1.0f) * u * dOut
+                             * broadcast (r.outputGain[i]) * broadcast (vintageMakeup);
+        x[0][i] = left (gainOut);
+        x[1][i] = right (gainOut);
+    }
+
+    transformerDrift.storeInto (drift, AnalogueDrift::outputTransformer);
+    outputDrift.storeInto (drift, AnalogueDrift::output);
+    harmonics.store (vintageHarmonicsLowPass[0], vintageHarmonicsLowPass[1]);
+    presence.store (f0.drivePresence, f1.drivePresence);
+    lowBell.store (f0.outputTransformerLowBell, f1.outputTransformerLowBell);
+    midBell.store (f0.outputTransformerMidBell, f1.outputTransformerMidBell);
+    transformerShelf.store (f0.outputTransformerHighShelf, f1.outputTransformerHighShelf);
+    depthShelf.store (f0.depthShelf, f1.depthShelf);
+    tiltLow.store (f0.tiltLowShelf, f1.tiltLowShelf);
+    tiltHigh.store (f0.tiltHighShelf, f1.tiltHighShelf);
+}
 
 void CompressorEngine::runInputStage (juce::AudioBuffer<float>& block, int numChannels, SampleRamps& r) noexcept
 {
@@ -1216,66 +1423,110 @@ void CompressorEngine::runMonoDetector (int n, const BlockControls& c, SampleRam
     advanceUnusedDrift (drift, AnalogueDrift::gainReduction, 1, n);
 }
 
-void CompressorEngine::runOutputStage (juce::AudioBuffer<float>& block, int numChannels, SampleRamps& r) noexcept
+template <int numChannels>
+void CompressorEngine::runOutputChannels (juce::AudioBuffer<float>& block, SampleRamps& r) noexcept
 {
+    // The channels run side by side in one loop: their filter chains are
+    // independent, which keeps the processor busy.
     const auto n = block.getNumSamples();
     auto stage = r.stage;
+    float* x[numChannels];
+    const float* gains[numChannels];
+    const float* detail[numChannels];
+    DriftTrack transformerDrift[numChannels], outputDrift[numChannels];
+    ColourChannelFilters filters[numChannels];
+    Biquad<float> harmonics[numChannels];
 
     for (int k = 0; k < numChannels; ++k)
     {
-        const auto ku = (size_t) k;
-        auto* x = block.getWritePointer (k);
-        const auto* gains = scratch.getReadPointer (gains0 + k);
-        const auto* detail = scratch.getReadPointer (detailGains0 + k);
-        DriftTrack transformerDrift (drift, AnalogueDrift::outputTransformer, k);
-        DriftTrack outputDrift (drift, AnalogueDrift::output, k);
-        auto filters = colourFilters[ku];
-        auto harmonics = vintageHarmonicsLowPass[ku];
-        auto& tone = driveToneFilters[ku];
+        x[k] = block.getWritePointer (k);
+        gains[k] = scratch.getReadPointer (gains0 + k);
+        detail[k] = scratch.getReadPointer (detailGains0 + k);
+        transformerDrift[k] = DriftTrack (drift, AnalogueDrift::outputTransformer, k);
+        outputDrift[k] = DriftTrack (drift, AnalogueDrift::output, k);
+        filters[k] = colourFilters[(size_t) k];
+        harmonics[k] = vintageHarmonicsLowPass[(size_t) k];
+    }
 
-        for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i)
+    {
+        const auto v = r.vintage[i];
+        stage.driveAmount = r.drive[i];
+        const auto driveMakeup = r.drive.ramping() ? decibelsToGainOrZero (-4.0f * stage.driveAmount) : r.driveMakeup;
+        const auto vintageMakeup = r.vintage.ramping() ? decibelsToGainOrZero (-5.0f * v) : r.vintageMakeup;
+        const auto outGain = r.outputGain[i];
+        const auto outTransformer = r.outputTransformer[i];
+        const auto allMode = recordAt (i).allMode;
+
+        for (int k = 0; k < numChannels; ++k)
         {
-            const auto dOut = outputDrift.next();
-            const auto dTransformer = transformerDrift.next();
-            const auto v = r.vintage[i];
-            stage.driveAmount = r.drive[i];
-
-            auto y = x[i] * gains[i];
+            const auto dOut = outputDrift[k].next();
+            const auto dTransformer = transformerDrift[k].next();
+            auto y = x[k][i] * gains[k][i];
 
             if (v > 1.0e-6f)
             {
                 const auto h = padeTanh (1.1f * y);
-                y += v * harmonics.processSample (0.5f * h * h + 0.7f * h);
+                y += v * harmonics[k].processSample (0.5f * h * h + 0.7f * h);
             }
 
-            const auto driveMakeup = r.drive.ramping() ? decibelsToGainOrZero (-4.0f * stage.driveAmount) : r.driveMakeup;
-            const auto vintageMakeup = r.vintage.ramping() ? decibelsToGainOrZero (-5.0f * v) : r.vintageMakeup;
-
-            x[i] = stage.process (y, filters, tone, detail[i], r.outputGain[i], r.outputTransformer[i], driveMakeup,
-                                  recordAt (i).allMode, dTransformer, dOut)
-                   * vintageMakeup;
+            x[k][i] = stage.process (y, filters[k], driveToneFilters[(size_t) k], detail[k][i], outGain, outTransformer,
+                                     driveMakeup, allMode, dTransformer, dOut)
+                      * vintageMakeup;
         }
-
-        transformerDrift.storeInto (drift, AnalogueDrift::outputTransformer, k);
-        outputDrift.storeInto (drift, AnalogueDrift::output, k);
-        colourFilters[ku] = filters;
-        vintageHarmonicsLowPass[ku] = harmonics;
     }
 
-    advanceUnusedDrift (drift, AnalogueDrift::outputTransformer, numChannels, n);
-    advanceUnusedDrift (drift, AnalogueDrift::output, numChannels, n);
+    for (int k = 0; k < numChannels; ++k)
+    {
+        transformerDrift[k].storeInto (drift, AnalogueDrift::outputTransformer, k);
+        outputDrift[k].storeInto (drift, AnalogueDrift::output, k);
+        colourFilters[(size_t) k] = filters[k];
+        vintageHarmonicsLowPass[(size_t) k] = harmonics[k];
+    }
 }
+
+void CompressorEngine::runOutputStage (juce::AudioBuffer<float>& block, int numChannels, SampleRamps& r) noexcept
+{
+    if (numChannels >= 2)
+        runStereoOutputStage (block, r);
+    else
+        runOutputChannels<1> (block, r);
+
+    advanceUnusedDrift (drift, AnalogueDrift::outputTransformer, numChannels, block.getNumSamples());
+    advanceUnusedDrift (drift, AnalogueDrift::output, numChannels, block.getNumSamples());
+}
+
 //==============================================================================
 void CompressorEngine::applyDcBlockers (juce::AudioBuffer<float>& block) noexcept
 {
     const auto channels = std::min (block.getNumChannels(), 2);
+    const auto n = block.getNumSamples();
+
+    if (channels == 2)
+    {
+        stereo::Biquad2d filter;
+        filter.load (dcBlockers[0], dcBlockers[1]);
+        auto* x0 = block.getWritePointer (0);
+        auto* x1 = block.getWritePointer (1);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto y = filter.processSample (_mm_cvtps_pd (_mm_set_ps (0.0f, 0.0f, x1[i], x0[i])));
+            const auto f = _mm_cvtpd_ps (y);
+            x0[i] = _mm_cvtss_f32 (f);
+            x1[i] = _mm_cvtss_f32 (_mm_shuffle_ps (f, f, _MM_SHUFFLE (1, 1, 1, 1)));
+        }
+
+        filter.store (dcBlockers[0], dcBlockers[1]);
+        return;
+    }
 
     for (int k = 0; k < channels; ++k)
     {
         auto filter = dcBlockers[(size_t) k];
         auto* x = block.getWritePointer (k);
 
-        for (int i = 0; i < block.getNumSamples(); ++i)
+        for (int i = 0; i < n; ++i)
             x[i] = (float) filter.processSample ((double) x[i]);
 
         dcBlockers[(size_t) k] = filter;

@@ -123,6 +123,10 @@ private:
     void runStereoDetectors (int n, const BlockControls& c, SampleRamps& ramps) noexcept;
     void runMonoDetector (int n, const BlockControls& c, SampleRamps& ramps) noexcept;
     void runOutputStage (juce::AudioBuffer<float>& block, int numChannels, SampleRamps& ramps) noexcept;
+    void runStereoInputStage (juce::AudioBuffer<float>& block, SampleRamps& ramps) noexcept;
+    void runStereoOutputStage (juce::AudioBuffer<float>& block, SampleRamps& ramps) noexcept;
+    template <int numChannels>
+    void runOutputChannels (juce::AudioBuffer<float>& block, SampleRamps& ramps) noexcept;
     const DetectorCoefficients& recordAt (int i) const noexcept
     {
         return detectorCoefficientsPerSample ? detectorCoefficientBuffer[(size_t) i] : currentDetectorCoefficients;

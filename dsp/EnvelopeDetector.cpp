@@ -153,7 +153,9 @@ void releaseLawLinkedNormal (EnvelopeDetector& d, float level, const ReleaseCont
     const auto depth = alt ? juce::jmap (ctx.speed, 0.8f, 0.6f) : 0.85f;
     const auto T = r.releaseSec
                    * ((1.0f - w) + w * (depth + (1.0f - depth) * std::clamp (d.envelope / r.thresholdGain, 0.0f, 1.0f)));
-    const auto plainC = onePoleCoefficient (T, ctx.sampleRate);
+    // Short releases have w = 0, so T is exactly releaseSec and its coefficient
+    // is the record's own.
+    const auto plainC = w == 0.0f ? r.releaseCoef : onePoleCoefficient (T, ctx.sampleRate);
 
     if (! d.inRelease)
     {

@@ -68,9 +68,7 @@ struct OutputColourStage
         return ((allModeGain - 1.0f) * allMode + 1.0f) * u * outputDrift * outGain;
     }
 
-private:
-    static float plainSaturation (float u) noexcept { return padeTanh (1.04f * u) / 1.04f; }
-
+    // The Drive waveshaper and its tone filter.
     float drive (float m, juce::dsp::StateVariableTPTFilter<float>& tone, float driveMakeup) noexcept
     {
         const auto d = driveAmount;
@@ -83,4 +81,7 @@ private:
         const auto o = (1.0f - d) * m + d * lp;
         return (0.15f * padeTanh (0.7f * o) + 0.85f * o) * driveMakeup;
     }
+
+private:
+    static float plainSaturation (float u) noexcept { return padeTanh (1.04f * u) / 1.04f; }
 };
