@@ -77,24 +77,6 @@ void blendedRelease (EnvelopeDetector& d, float level, const ReleaseContext& ctx
 }
 } // namespace
 
-void attackStep (EnvelopeDetector& d, float level, const DetectorCoefficients& r, bool vintage) noexcept
-{
-    if (vintage)
-    {
-        const auto u = std::clamp (std::max (level - d.envelope, 0.0f) / std::max (1.0e-12f, level), 0.0f, 1.0f);
-        const auto w = (3.0f - 2.0f * u) * u * u;
-        const auto c = (1.0f - w) * r.fastAttackCoef + w * r.attackCoef;
-        d.envelope = c * (d.envelope - level) + level;
-    }
-    else
-    {
-        d.envelope = r.attackCoef * (d.envelope - level) + level;
-    }
-
-    d.inRelease = false;
-    d.holdSamples = 0;
-}
-
 void releaseLawLinkedVintage (EnvelopeDetector& d, float level, const ReleaseContext& ctx) noexcept
 {
     const auto& r = *ctx.record;
