@@ -60,6 +60,30 @@ bool setParameterFromText (juce::AudioPluginInstance& plugin, const juce::String
     return true;
 }
 
+// JUCE's VST3 hosting saves the component and controller states as base64
+// children of a "VST3PluginState" element.
+juce::MemoryBlock getComponentState (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState, component;
+    plugin.getStateInformation (hostState);
+
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* child = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (child->getAllSubText());
+
+    return component;
+}
+
+void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& pluginState)
+{
+    juce::XmlElement xml ("VST3PluginState");
+    xml.createNewChildElement ("IComponent")->addTextElement (pluginState.toBase64Encoding());
+
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (xml, hostState);
+    plugin.setStateInformation (hostState.getData(), (int) hostState.getSize());
+}
+
 void processInBlocks (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer, int blockSize)
 {
     juce::MidiBuffer midi;

@@ -31,6 +31,14 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
 // false when no parameter has that ID.
 bool setParameterFromText (juce::AudioPluginInstance& plugin, const juce::String& parameterId, const juce::String& text);
 
+// The plug-in's own saved state as the VST3 component hands it to a host
+// (what the plug-in's getStateInformation wrote, followed by JUCE's private
+// data), and the way back: hands raw plug-in state to the component, as a
+// host does when it reopens a project. Both go through the hosted instance's
+// state calls, so the VST3 client's own reading and writing is exercised.
+juce::MemoryBlock getComponentState (juce::AudioPluginInstance& plugin);
+void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& pluginState);
+
 // Processes a whole buffer in blocks of at most blockSize samples.
 void processInBlocks (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer, int blockSize);
 } // namespace varkohost
