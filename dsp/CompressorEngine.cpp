@@ -819,22 +819,36 @@ float CompressorEngine::applyVintageSwitchRamp (int channel, float gain) noexcep
     return ((float) counter / (float) vintageRampLength) * (vintageRampStartGains[(size_t) channel] - gain) + gain;
 }
 
+namespace
+{
+// The Detail boost state s moves toward the target with a one-pole, its steps
+// limited to the rise and fall rates.
+struct DetailSlew
+{
+    float riseCoef, releaseCoef, fallStepDb, riseStepDb;
+
+    float step (float& s, float targetDb) const noexcept
+    {
+        const auto tau = std::clamp (targetDb, 0.0f, 12.0f);
+
+        if (tau == 0.0f && s == 0.0f)
+            return 0.0f; // at rest: the step would be exactly 0
+
+        const auto coefficient = tau > s ? riseCoef : releaseCoef;
+        const auto delta = std::clamp ((1.0f - coefficient) * (tau - s), -fallStepDb, riseStepDb);
+        s = std::clamp (s + delta, 0.0f, 12.0f);
+        return s;
+    }
+};
+} // namespace
+
 float CompressorEngine::slewDetailGain (int channel, float targetDb) noexcept
 {
-    const auto tau = std::clamp (targetDb, 0.0f, 12.0f);
-
     if (channel > 1)
-        return tau;
+        return std::clamp (targetDb, 0.0f, 12.0f);
 
-    auto& s = detailGainsDb[(size_t) channel];
-
-    if (tau == 0.0f && s == 0.0f)
-        return 0.0f; // at rest: the step would be exactly 0
-
-    const auto coefficient = tau > s ? detailRiseCoef : slowReleaseCoef;
-    const auto step = std::clamp ((1.0f - coefficient) * (tau - s), -detailFallStepDb, detailRiseStepDb);
-    s = std::clamp (s + step, 0.0f, 12.0f);
-    return s;
+    const DetailSlew slew { detailRiseCoef, slowReleaseCoef, detailFallStepDb, detailRiseStepDb };
+    return slew.step (detailGainsDb[(size_t) channel], targetDb);
 }
 
 namespace
@@ -1228,10 +1242,21 @@ void CompressorEngine::runStereoDetectors (int n, const BlockControls& c, Sample
     const auto vintage = vintageActive;
     DriftTrack grDrift[2] { { drift, AnalogueDrift::gainReduction, 0 }, { drift, AnalogueDrift::gainReduction, 1 } };
 
+    // The state lives in locals for the loop, so the stores to the output
+    // arrays cannot force it to be reloaded.
+    auto linked = linkedDetector;
+    auto channel = channelDetectors;
+    auto lastGains = lastChannelGains;
+    auto smallest = smallestGains;
+    auto vintageDb = vintageGainDb;
+    auto boostGains = detailGains;
+    auto boostDb = detailGainsDb;
+    DetailSlew slew { detailRiseCoef, slowReleaseCoef, detailFallStepDb, detailRiseStepDb };
+
     for (int i = 0; i < n; ++i)
     {
         const auto& rec = recordAt (i);
-        slowReleaseCoef = rec.slowReleaseCoef;
+        slew.releaseCoef = rec.slowReleaseCoef;
         ctx.record = &rec;
 
         const float grDriftGain[2] { grDrift[0].next(), grDrift[1].next() };
@@ -1246,8 +1271,8 @@ void CompressorEngine::runStereoDetectors (int n, const BlockControls& c, Sample
 
         if (vintage)
         {
-            const auto a0 = vintageLevel (s0, lastChannelGains[0]);
-            const auto a1 = vintageLevel (s1, lastChannelGains[1]);
+            const auto a0 = vintageLevel (s0, lastGains[0]);
+            const auto a1 = vintageLevel (s1, lastGains[1]);
             level[0] = std::max (1.0e-12f, a0);
             level[1] = std::max (1.0e-12f, a1);
             linkedLevel = std::max (1.0e-12f, 0.85f * std::max (a0, a1) + 0.075f * (a0 + a1));
@@ -1259,23 +1284,23 @@ void CompressorEngine::runStereoDetectors (int n, const BlockControls& c, Sample
             linkedLevel = std::max (level[0], level[1]);
         }
 
-        linkedDetectorStep (linkedDetector, linkedLevel, vintage, ctx);
-        channelDetectorStep (channelDetectors[0], level[0], vintage, ctx);
-        channelDetectorStep (channelDetectors[1], level[1], vintage, ctx);
+        linkedDetectorStep (linked, linkedLevel, vintage, ctx);
+        channelDetectorStep (channel[0], level[0], vintage, ctx);
+        channelDetectorStep (channel[1], level[1], vintage, ctx);
 
         // Gain computer and stereo link. Per-channel levels are only needed
         // while the link is not complete.
         const auto T = rec.thresholdDb;
         const auto R = rec.ratio;
         const auto fullyLinked = L == 1.0f;
-        const auto eL = dB (linkedDetector.envelope + 1.0e-12f);
+        const auto eL = dB (linked.envelope + 1.0e-12f);
         float e[2] { eL, eL };
         const auto& detail = detailRamping ? makeDetailCurve (detailPerSample[(size_t) i]) : r.detailCurve;
 
         if (! fullyLinked)
         {
-            e[0] = dB (channelDetectors[0].envelope + 1.0e-12f);
-            e[1] = dB (channelDetectors[1].envelope + 1.0e-12f);
+            e[0] = dB (channel[0].envelope + 1.0e-12f);
+            e[1] = dB (channel[1].envelope + 1.0e-12f);
         }
 
         float gain[2];
@@ -1288,9 +1313,9 @@ void CompressorEngine::runStereoDetectors (int n, const BlockControls& c, Sample
             if (L >= 0.999999f)
             {
                 const auto target = dB (std::clamp (gL, 1.0e-12f, 1.0f));
-                const auto state = vintageGainStep ((vintageGainDb[0] + vintageGainDb[1]) / 2.0f, target,
+                const auto state = vintageGainStep ((vintageDb[0] + vintageDb[1]) / 2.0f, target,
                                                     vintageGainAttackCoef, vintageGainReleaseCoef);
-                vintageGainDb = { state, state };
+                vintageDb = { state, state };
                 gain[0] = gain[1] = decibelsToGainOrZero (state);
             }
             else
@@ -1299,9 +1324,9 @@ void CompressorEngine::runStereoDetectors (int n, const BlockControls& c, Sample
                 {
                     const auto h = (1.0f - L) * softKneeGain (e[k], T, R, knee) + L * gL;
                     const auto target = dB (std::clamp (h, 1.0e-12f, 1.0f));
-                    vintageGainDb[k] = vintageGainStep (vintageGainDb[k], target, vintageGainAttackCoef,
+                    vintageDb[k] = vintageGainStep (vintageDb[k], target, vintageGainAttackCoef,
                                                         vintageGainReleaseCoef);
-                    gain[k] = decibelsToGainOrZero (vintageGainDb[k]);
+                    gain[k] = decibelsToGainOrZero (vintageDb[k]);
                 }
             }
         }
@@ -1325,8 +1350,8 @@ void CompressorEngine::runStereoDetectors (int n, const BlockControls& c, Sample
             const auto ku = (size_t) k;
             auto g = gain[k] * grDriftGain[k];
             g = applyVintageSwitchRamp (k, g);
-            smallestGains[ku] = std::min (smallestGains[ku], g);
-            lastChannelGains[ku] = g;
+            smallest[ku] = std::min (smallest[ku], g);
+            lastGains[ku] = g;
             gainsOut[k][i] = g;
         }
 
@@ -1335,25 +1360,35 @@ void CompressorEngine::runStereoDetectors (int n, const BlockControls& c, Sample
         if (L >= 0.999f)
         {
             const auto t0 = fullyLinked ? bL : (1.0f - L) * detailBoostDb (e[0], T, detail) + L * bL;
-            detailGains[0] = detailGainFromDb (slewDetailGain (0, t0));
-            detailGainsDb[1] = detailGainsDb[0];
-            detailGains[1] = detailGains[0];
+            boostGains[0] = detailGainFromDb (slew.step (boostDb[0], t0));
+            boostDb[1] = boostDb[0];
+            boostGains[1] = boostGains[0];
         }
         else
         {
             for (int k = 0; k < 2; ++k)
             {
                 const auto tk = (1.0f - L) * detailBoostDb (e[k], T, detail) + L * bL;
-                detailGains[(size_t) k] = detailGainFromDb (slewDetailGain (k, tk));
+                boostGains[(size_t) k] = detailGainFromDb (slew.step (boostDb[(size_t) k], tk));
             }
         }
 
-        detailOut[0][i] = detailGains[0];
-        detailOut[1][i] = detailGains[1];
+        detailOut[0][i] = boostGains[0];
+        detailOut[1][i] = boostGains[1];
     }
 
     grDrift[0].storeInto (drift, AnalogueDrift::gainReduction, 0);
     grDrift[1].storeInto (drift, AnalogueDrift::gainReduction, 1);
+    linkedDetector = linked;
+    channelDetectors = channel;
+    lastChannelGains = lastGains;
+    smallestGains = smallest;
+    vintageGainDb = vintageDb;
+    detailGains = boostGains;
+    detailGainsDb = boostDb;
+
+    if (n > 0)
+        slowReleaseCoef = slew.releaseCoef;
 }
 
 void CompressorEngine::runMonoDetector (int n, const BlockControls& c, SampleRamps& r) noexcept
