@@ -129,10 +129,10 @@ juce::MemoryBlock writeRecords (const BaselineValues& values)
 
         for (size_t i = 0; i < values.size(); ++i)
         {
-            const auto id = juce::String (slotParameterIdList[i]).toUTF8();
-            const auto numBytes = std::strlen (id.getAddress());
+            const auto* id = slotParameterIdList[i];
+            const auto numBytes = std::strlen (id);
             out.writeShort ((short) numBytes);
-            out.write (id.getAddress(), numBytes);
+            out.write (id, numBytes);
             out.writeFloat (values[i]);
         }
     }
