@@ -977,6 +977,37 @@ struct DriftTrack2
         drift.driftGains[(size_t) row][1] = stereo::right (gain);
     }
 };
+// The output stage's filters of both channels as lane pairs, in the order
+// harmonics, presence, the three output-transformer sections, depth, tilt.
+struct StereoColourFilters
+{
+    struct Pairs
+    {
+        stereo::Biquad2 harmonics, presence, lowBell, midBell, transformerShelf, depthShelf, tiltLow, tiltHigh;
+    } pairs;
+
+    // Loads the pairs from the channels' filters, or stores their state back.
+    void transfer (std::array<ColourChannelFilters, 2>& f, std::array<Biquad<float>, 2>& harmonicsFilters, bool load) noexcept
+    {
+        auto transferPair = [load] (stereo::Biquad2& pair, Biquad<float>& a, Biquad<float>& b)
+        {
+            if (load)
+                pair.load (a, b);
+            else
+                pair.store (a, b);
+        };
+
+        auto& p = pairs;
+        transferPair (p.harmonics, harmonicsFilters[0], harmonicsFilters[1]);
+        transferPair (p.presence, f[0].drivePresence, f[1].drivePresence);
+        transferPair (p.lowBell, f[0].outputTransformerLowBell, f[1].outputTransformerLowBell);
+        transferPair (p.midBell, f[0].outputTransformerMidBell, f[1].outputTransformerMidBell);
+        transferPair (p.transformerShelf, f[0].outputTransformerHighShelf, f[1].outputTransformerHighShelf);
+        transferPair (p.depthShelf, f[0].depthShelf, f[1].depthShelf);
+        transferPair (p.tiltLow, f[0].tiltLowShelf, f[1].tiltLowShelf);
+        transferPair (p.tiltHigh, f[0].tiltHighShelf, f[1].tiltHighShelf);
+    }
+};
 } // namespace
 
 void CompressorEngine::runStereoInputStage (juce::AudioBuffer<float>& block, SampleRamps& r) noexcept
@@ -1059,17 +1090,9 @@ void CompressorEngine::runStereoOutputStage (juce::AudioBuffer<float>& block, Sa
     DriftTrack2 transformerDrift (drift, AnalogueDrift::outputTransformer);
     DriftTrack2 outputDrift (drift, AnalogueDrift::output);
 
-    auto& f0 = colourFilters[0];
-    auto& f1 = colourFilters[1];
-    Biquad2 harmonics, presence, lowBell, midBell, transformerShelf, depthShelf, tiltLow, tiltHigh;
-    harmonics.load (vintageHarmonicsLowPass[0], vintageHarmonicsLowPass[1]);
-    presence.load (f0.drivePresence, f1.drivePresence);
-    lowBell.load (f0.outputTransformerLowBell, f1.outputTransformerLowBell);
-    midBell.load (f0.outputTransformerMidBell, f1.outputTransformerMidBell);
-    transformerShelf.load (f0.outputTransformerHighShelf, f1.outputTransformerHighShelf);
-    depthShelf.load (f0.depthShelf, f1.depthShelf);
-    tiltLow.load (f0.tiltLowShelf, f1.tiltLowShelf);
-    tiltHigh.load (f0.tiltHighShelf, f1.tiltHighShelf);
+    StereoColourFilters filters;
+    filters.transfer (colourFilters, vintageHarmonicsLowPass, true);
+    auto& [harmonics, presence, lowBell, midBell, transformerShelf, depthShelf, tiltLow, tiltHigh] = filters.pairs;
 
     const auto one = broadcast (1.0f);
     const auto satGainA = broadcast (stage.satGainA), inverseSatGainA = broadcast (stage.inverseSatGainA);
@@ -1135,14 +1158,7 @@ void CompressorEngine::runStereoOutputStage (juce::AudioBuffer<float>& block, Sa
 
     transformerDrift.storeInto (drift, AnalogueDrift::outputTransformer);
     outputDrift.storeInto (drift, AnalogueDrift::output);
-    harmonics.store (vintageHarmonicsLowPass[0], vintageHarmonicsLowPass[1]);
-    presence.store (f0.drivePresence, f1.drivePresence);
-    lowBell.store (f0.outputTransformerLowBell, f1.outputTransformerLowBell);
-    midBell.store (f0.outputTransformerMidBell, f1.outputTransformerMidBell);
-    transformerShelf.store (f0.outputTransformerHighShelf, f1.outputTransformerHighShelf);
-    depthShelf.store (f0.depthShelf, f1.depthShelf);
-    tiltLow.store (f0.tiltLowShelf, f1.tiltLowShelf);
-    tiltHigh.store (f0.tiltHighShelf, f1.tiltHighShelf);
+    filters.transfer (colourFilters, vintageHarmonicsLowPass, false);
 }
 
 void CompressorEngine::runInputStage (juce::AudioBuffer<float>& block, int numChannels, SampleRamps& r) noexcept
@@ -1221,6 +1237,22 @@ void CompressorEngine::runInputStage (juce::AudioBuffer<float>& block, int numCh
             pair.resetLowPass();
 }
 
+ReleaseContext CompressorEngine::makeReleaseContext (const BlockControls& c, const ReleaseShapeCurve& curve,
+                                                    bool voicingOnChannelLaws) const noexcept
+{
+    ReleaseContext ctx;
+    ctx.curve = &curve;
+    ctx.releaseAltMode = c.releaseAltMode;
+    ctx.voicing = voicingOnChannelLaws;
+    ctx.speed = c.speed;
+    ctx.tail = c.tail;
+    ctx.dc = c.dc;
+    ctx.fastReleaseFloor = fastReleaseFloor;
+    ctx.slowReleaseFloor = slowReleaseFloor;
+    ctx.sampleRate = sampleRateF();
+    return ctx;
+}
+
 void CompressorEngine::runStereoDetectors (int n, const BlockControls& c, SampleRamps& r) noexcept
 {
     const float* s[2] { scratch.getReadPointer (sideChain0), scratch.getReadPointer (sideChain1) };
@@ -1228,16 +1260,7 @@ void CompressorEngine::runStereoDetectors (int n, const BlockControls& c, Sample
     float* detailOut[2] { scratch.getWritePointer (detailGains0), scratch.getWritePointer (detailGains1) };
 
     ReleaseShapeCurve curve = releaseShapeCurveCache;
-    ReleaseContext ctx;
-    ctx.curve = &curve;
-    ctx.releaseAltMode = c.releaseAltMode;
-    ctx.voicing = false;
-    ctx.speed = c.speed;
-    ctx.tail = c.tail;
-    ctx.dc = c.dc;
-    ctx.fastReleaseFloor = fastReleaseFloor;
-    ctx.slowReleaseFloor = slowReleaseFloor;
-    ctx.sampleRate = sampleRateF();
+    auto ctx = makeReleaseContext (c, curve, false);
 
     const auto vintage = vintageActive;
     DriftTrack grDrift[2] { { drift, AnalogueDrift::gainReduction, 0 }, { drift, AnalogueDrift::gainReduction, 1 } };
@@ -1398,16 +1421,7 @@ void CompressorEngine::runMonoDetector (int n, const BlockControls& c, SampleRam
     auto* detailOut = scratch.getWritePointer (detailGains0);
 
     ReleaseShapeCurve curve = releaseShapeCurveCache;
-    ReleaseContext ctx;
-    ctx.curve = &curve;
-    ctx.releaseAltMode = c.releaseAltMode;
-    ctx.voicing = c.releaseAltMode;
-    ctx.speed = c.speed;
-    ctx.tail = c.tail;
-    ctx.dc = c.dc;
-    ctx.fastReleaseFloor = fastReleaseFloor;
-    ctx.slowReleaseFloor = slowReleaseFloor;
-    ctx.sampleRate = sampleRateF();
+    auto ctx = makeReleaseContext (c, curve, c.releaseAltMode);
 
     const auto vintage = vintageActive;
     auto& detector = channelDetectors[0];

@@ -120,6 +120,8 @@ private:
     PerSampleValues captureRamp (Smoother& s, int scratchChannel, int n) noexcept;
     int runLowPassSwitch (int n) noexcept;
     void runInputStage (juce::AudioBuffer<float>& block, int numChannels, SampleRamps& ramps) noexcept;
+    ReleaseContext makeReleaseContext (const BlockControls& c, const ReleaseShapeCurve& curve,
+                                       bool voicingOnChannelLaws) const noexcept;
     void runStereoDetectors (int n, const BlockControls& c, SampleRamps& ramps) noexcept;
     void runMonoDetector (int n, const BlockControls& c, SampleRamps& ramps) noexcept;
     void runOutputStage (juce::AudioBuffer<float>& block, int numChannels, SampleRamps& ramps) noexcept;

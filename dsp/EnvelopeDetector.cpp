@@ -83,11 +83,7 @@ void releaseLawLinkedVintage (EnvelopeDetector& d, float level, const ReleaseCon
     const auto& c = *ctx.curve;
 
     if (c.centred && ! ctx.shapeRamping)
-    {
-        plainRelease (d, level, r);
-        d.inRelease = true;
-        return;
-    }
+        return plainReleaseStep (d, level, r);
 
     const auto w = std::clamp ((r.releaseMs - 50.0f) / 450.0f, 0.0f, 1.0f);
     const auto depth = (1.0f - w) + w * (0.85f + 0.15f * std::clamp (d.envelope / r.thresholdGain, 0.0f, 1.0f));
@@ -182,11 +178,7 @@ void releaseLawChannelVintage (EnvelopeDetector& d, float level, const ReleaseCo
     const auto& c = *ctx.curve;
 
     if (c.centred && ! ctx.shapeRamping)
-    {
-        plainRelease (d, level, r);
-        d.inRelease = true;
-        return;
-    }
+        return plainReleaseStep (d, level, r);
 
     const auto side = sideOf (c);
     float startFactor = 0.45f, fastFactor = 0.7f, slowFactor = 1.7f * std::abs (c.x) + 1.8f;
@@ -224,11 +216,7 @@ void releaseLawChannelNormal (EnvelopeDetector& d, float level, const ReleaseCon
     const auto& c = *ctx.curve;
 
     if (c.centred)
-    {
-        plainRelease (d, level, r);
-        d.inRelease = true;
-        return;
-    }
+        return plainReleaseStep (d, level, r);
 
     const auto side = sideOf (c);
 
