@@ -30,3 +30,36 @@ configure_and_build() {
   log "building $dir with $JOBS jobs"
   HOME="$home" XDG_CONFIG_HOME="$home/.config" cmake --build "$dir" -j "$JOBS"
 }
+
+# A virtual X display (Xvfb on the first free display number) with openbox as
+# its window manager, for the GUI tests. Sets VIRTUAL_DISPLAY (":N").
+XVFB_PID=""
+OPENBOX_PID=""
+start_virtual_display() {
+  local dir="$1" numberFile
+  numberFile="$(mktemp)"
+  Xvfb -displayfd 3 -screen 0 1600x1400x24 -nolisten tcp 3>"$numberFile" >"$dir/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$numberFile" ] && break
+    sleep 0.1
+  done
+  if [ ! -s "$numberFile" ]; then
+    rm -f "$numberFile"
+    log "Xvfb did not start (see $dir/xvfb.log)"
+    return 1
+  fi
+  VIRTUAL_DISPLAY=":$(tr -d '[:space:]' <"$numberFile")"
+  rm -f "$numberFile"
+  DISPLAY="$VIRTUAL_DISPLAY" openbox >"$dir/openbox.log" 2>&1 &
+  OPENBOX_PID=$!
+  sleep 0.5
+  log "virtual display $VIRTUAL_DISPLAY"
+}
+
+stop_virtual_display() {
+  if [ -n "$OPENBOX_PID" ]; then kill "$OPENBOX_PID" 2>/dev/null || true; wait "$OPENBOX_PID" 2>/dev/null || true; fi
+  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi
+  OPENBOX_PID=""
+  XVFB_PID=""
+}
