@@ -1600,23 +1600,40 @@ void CompressorEngine::applyLimiter (juce::AudioBuffer<float>& block) noexcept
 
     if (block.getNumChannels() >= 2 && limiterGains.size() >= 2)
     {
+        // Lanes: channel 0, channel 1, and the linked gain in lane 2; each lane
+        // computes limiterGainFor exactly.
+        using namespace stereo;
         auto* x0 = block.getWritePointer (0);
         auto* x1 = block.getWritePointer (1);
+        Lanes gains { _mm_set_ps (1.0f, linkedLimiterGain, limiterGains[1], limiterGains[0]) };
+        const auto ceiling = broadcast (limiterCeiling), clipLevel = broadcast (limiterClipLevel);
+        const auto one = broadcast (1.0f), tiny = broadcast (1.0e-20f);
+        const auto clipLanes = [clipLevel] (Lanes v) { return max (min (v, clipLevel), Lanes { _mm_sub_ps (_mm_setzero_ps(), clipLevel.v) }); };
 
         for (int i = 0; i < n; ++i)
         {
-            const auto rel = release.next();
+            const auto rel = broadcast (release.next());
             const auto on = limiterOnAmount.getNextValue();
             const auto L = std::clamp (linkRamping ? linkPerSample[(size_t) i] : linkSmoother.getCurrentValue(), 0.0f, 1.0f);
             const auto a0 = x0[i], a1 = x1[i];
 
-            linkedLimiterGain = limiterGainFor (std::max (std::abs (a0), std::abs (a1)), linkedLimiterGain, rel);
-            limiterGains[0] = limiterGainFor (std::abs (a0), limiterGains[0], rel);
-            limiterGains[1] = limiterGainFor (std::abs (a1), limiterGains[1], rel);
+            const auto peaks = Lanes { _mm_set_ps (0.0f, std::max (std::abs (a0), std::abs (a1)), std::abs (a1), std::abs (a0)) };
+            auto g = select (greaterThan (peaks, ceiling), ceiling / max (tiny, peaks), one);
+            g = select (greaterOrEqual (g, gains), (one - rel) * g + rel * gains, g);
+            gains = g;
 
-            x0[i] = a0 + on * (L * clip (linkedLimiterGain * a0) + (1.0f - L) * clip (limiterGains[0] * a0) - a0);
-            x1[i] = a1 + on * (L * clip (linkedLimiterGain * a1) + (1.0f - L) * clip (limiterGains[1] * a1) - a1);
+            const auto a = set (a0, a1);
+            const Lanes linkedGain { _mm_shuffle_ps (g.v, g.v, _MM_SHUFFLE (2, 2, 2, 2)) };
+            const auto linkValue = broadcast (L);
+            const auto limited = a + broadcast (on) * (linkValue * clipLanes (linkedGain * a)
+                                                       + (one - linkValue) * clipLanes (g * a) - a);
+            x0[i] = left (limited);
+            x1[i] = right (limited);
         }
+
+        limiterGains[0] = left (gains);
+        limiterGains[1] = right (gains);
+        linkedLimiterGain = _mm_cvtss_f32 (_mm_shuffle_ps (gains.v, gains.v, _MM_SHUFFLE (2, 2, 2, 2)));
     }
     else
     {

@@ -24,6 +24,18 @@ inline Lanes operator- (Lanes a, Lanes b) noexcept { return { _mm_sub_ps (a.v, b
 inline Lanes operator* (Lanes a, Lanes b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
 inline Lanes operator/ (Lanes a, Lanes b) noexcept { return { _mm_div_ps (a.v, b.v) }; }
 
+inline Lanes min (Lanes a, Lanes b) noexcept { return { _mm_min_ps (a.v, b.v) }; }
+inline Lanes max (Lanes a, Lanes b) noexcept { return { _mm_max_ps (a.v, b.v) }; }
+inline Lanes abs (Lanes a) noexcept { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
+inline Lanes greaterThan (Lanes a, Lanes b) noexcept { return { _mm_cmpgt_ps (a.v, b.v) }; }
+inline Lanes greaterOrEqual (Lanes a, Lanes b) noexcept { return { _mm_cmpge_ps (a.v, b.v) }; }
+
+// Lane by lane: mask ? a : b.
+inline Lanes select (Lanes mask, Lanes a, Lanes b) noexcept
+{
+    return { _mm_or_ps (_mm_and_ps (mask.v, a.v), _mm_andnot_ps (mask.v, b.v)) };
+}
+
 // padeTanh, lane by lane.
 inline Lanes padeTanh (Lanes x) noexcept
 {
