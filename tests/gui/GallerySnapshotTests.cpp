@@ -1,8 +1,12 @@
 #include "GuiTestSupport.h"
 
+#include "gallery/DialogSections.h"
 #include "gallery/ToolkitSections.h"
 #include "gallery/WidgetGallery.h"
+#include "ui/ConfirmDialog.h"
 #include "ui/LedMeters.h"
+#include "ui/PresetCalloutContent.h"
+#include "ui/PresetNameDialog.h"
 
 namespace
 {
@@ -160,5 +164,102 @@ TEST_F (GallerySnapshot, RedKnobPointsAtThreeQuartersOfItsArc)
     EXPECT_GT (pixel (at (angle)).getGreen(), 180);
     EXPECT_LT (pixel (at (angle + juce::MathConstants<float>::pi)).getGreen(), 100);
     EXPECT_LT (pixel (at (0.0f)).getGreen(), 100);
+}
+} // namespace
+
+//==============================================================================
+namespace
+{
+template <typename Type>
+Type* findInside (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* match = dynamic_cast<Type*> (child))
+            return match;
+
+        if (auto* deeper = findInside<Type> (*child))
+            return deeper;
+    }
+
+    return nullptr;
+}
+
+// A point just inside the left end of a button, clear of its text.
+juce::Point<int> buttonFillPoint (const juce::Rectangle<int>& button)
+{
+    return { button.getX() + 6, button.getCentreY() };
+}
+
+class DialogGallery : public GallerySnapshot
+{
+protected:
+    juce::Rectangle<int> boundsInGallery (juce::Component& c) const
+    {
+        return layout->getLocalArea (&c, c.getLocalBounds());
+    }
+
+    template <typename Content>
+    Content& contentOn (const char* stageId) const
+    {
+        auto* stage = layout->findDemo (stageId);
+        auto* content = stage != nullptr ? findInside<Content> (*stage) : nullptr;
+        EXPECT_NE (content, nullptr) << stageId;
+        return *content;
+    }
+};
+
+TEST_F (DialogGallery, TheScrimDarkensTheStageAtAlpha140)
+{
+    const auto stage = layout->boundsOfDemo (gallery::confirmStageId);
+    const auto bg = juce::Colour (gallery::backgroundColour);
+
+    expectNear (pixel (stage.getTopLeft().translated (2, 2)),
+                over (juce::Colours::black, 140.0 / 255.0, { (double) bg.getRed(), (double) bg.getGreen(), (double) bg.getBlue() }),
+                1.0, "scrim");
+}
+
+TEST_F (DialogGallery, TheQuestionShowsTwoButtonsAndTheNoticeOneCentredButton)
+{
+    auto& question = contentOn<OrvDialog::ConfirmContent> (gallery::confirmStageId);
+    auto& notice = contentOn<OrvDialog::ConfirmContent> (gallery::noticeStageId);
+    const auto idle = juce::Colour (0xFF2D2D2D).getARGB();
+
+    EXPECT_EQ (pixel (buttonFillPoint (boundsInGallery (question.primaryButton))).getARGB(), idle);
+    EXPECT_EQ (pixel (buttonFillPoint (boundsInGallery (question.secondButton))).getARGB(), idle);
+
+    const auto noticeCard = boundsInGallery (notice);
+    EXPECT_EQ (pixel (noticeCard.getTopLeft() + juce::Point<int> (176 + 6, 126 + 16)).getARGB(), idle);
+    EXPECT_EQ (pixel (noticeCard.getTopLeft() + juce::Point<int> (176 + 128 - 6, 126 + 16)).getARGB(), idle);
+    EXPECT_NE (pixel (noticeCard.getTopLeft() + juce::Point<int> (176 - 4, 126 + 16)).getARGB(), idle);
+    EXPECT_NE (pixel (noticeCard.getTopLeft() + juce::Point<int> (176 + 128 + 4, 126 + 16)).getARGB(), idle);
+}
+
+TEST_F (DialogGallery, ThePresetNameFieldShowsItsSelectedSuggestion)
+{
+    auto& dialog = contentOn<OrvDialog::PresetNameContent> (gallery::presetNameStageId);
+    const auto field = boundsInGallery (dialog.textEditor);
+
+    EXPECT_EQ (pixel (buttonFillPoint (field)).getARGB(), 0xFF2D2D2Du);
+    EXPECT_EQ (pixel (buttonFillPoint (boundsInGallery (dialog.primaryButton))).getARGB(), 0xFF2D2D2Du);
+}
+
+TEST_F (DialogGallery, TheBrowserFitsItsRowsAndMarksTheCurrentPreset)
+{
+    auto* browser = dynamic_cast<PresetCalloutContent*> (layout->findDemo (gallery::presetBrowserId));
+    ASSERT_NE (browser, nullptr);
+    EXPECT_EQ (browser->getHeight(), 28 * (int) browser->getRows().size() + 8);
+
+    const auto area = layout->boundsOfDemo (gallery::presetBrowserId);
+    const auto currentRow = area.getY() + 4 + 28 * 2; // the second factory preset
+    EXPECT_EQ (pixel ({ area.getRight() - 40, currentRow + 14 }).getARGB(), 0xFF1C1C1Cu);
+    EXPECT_NE (pixel ({ area.getRight() - 40, currentRow + 14 + 28 }).getARGB(), 0xFF1C1C1Cu);
+}
+
+TEST_F (DialogGallery, TheStateMenuRowsShowThePlainLookWithPasteDisabled)
+{
+    const auto menu = layout->boundsOfDemo (gallery::stateMenuId);
+    EXPECT_EQ (pixel ({ menu.getRight() - 10, menu.getY() + 16 }).getARGB(), 0xFF383838u);
+    EXPECT_EQ (pixel ({ menu.getRight() - 10, menu.getY() + 64 + 16 }).getARGB(), 0xFF383838u);
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "gallery/ToolkitSections.h"
 
+#include "gallery/DialogSections.h"
+
 #include "core/VarkoAudioProcessor.h"
 #include "ui/AnimationClock.h"
 #include "ui/BarButton.h"
@@ -335,7 +337,7 @@ std::unique_ptr<juce::Component> makeMeterSection (GalleryServices& services)
 
 SectionList makeToolkitSections()
 {
-    return {
+    SectionList sections {
         { "Cards", 180, makeCardsSection },
         { "Typefaces", 110, makeTypefaceSection },
         { "BarButton", 170, makeButtonSection },
@@ -343,5 +345,10 @@ SectionList makeToolkitSections()
         { "Knobs and fader (OrvKnobLookAndFeel)", 160, makeKnobSection },
         { "LED meters", 206, makeMeterSection },
     };
+
+    for (auto& section : makeDialogSections())
+        sections.push_back (std::move (section));
+
+    return sections;
 }
 } // namespace gallery
