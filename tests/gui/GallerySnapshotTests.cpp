@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include "gallery/DialogSections.h"
+#include "gallery/GalleryCatalogue.h"
 #include "gallery/ToolkitSections.h"
 #include "gallery/WidgetGallery.h"
 #include "ui/ConfirmDialog.h"
@@ -29,7 +30,7 @@ protected:
         ASSERT_EQ (process.getExitCode(), 0u) << process.readAllProcessOutput();
 
         snapshot = juce::ImageFileFormat::loadFrom (png);
-        layout = std::make_unique<gallery::WidgetGallery> (gallery::makeToolkitSections());
+        layout = std::make_unique<gallery::WidgetGallery> (gallery::allGallerySections());
     }
 
     static void TearDownTestSuite()

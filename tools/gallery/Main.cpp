@@ -3,6 +3,7 @@
 //   varko-gallery                     show the window
 //   varko-gallery --snapshot FILE.png render the window into a PNG and quit
 
+#include "gallery/GalleryCatalogue.h"
 #include "gallery/ToolkitSections.h"
 #include "gallery/WidgetGallery.h"
 #include "ui/OrvGlobalLNF.h"
@@ -23,7 +24,7 @@ public:
         // The gallery keeps its own size inside a viewport, whatever room the
         // screen or the window manager leaves the window.
         auto* viewport = new juce::Viewport();
-        galleryComponent = new gallery::WidgetGallery (gallery::makeToolkitSections());
+        galleryComponent = new gallery::WidgetGallery (gallery::allGallerySections());
         viewport->setViewedComponent (galleryComponent, true);
         viewport->setSize (galleryComponent->getWidth() + viewport->getScrollBarThickness(),
                            galleryComponent->getHeight());

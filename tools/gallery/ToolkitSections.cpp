@@ -1,7 +1,5 @@
 #include "gallery/ToolkitSections.h"
 
-#include "gallery/DialogSections.h"
-
 #include "core/VarkoAudioProcessor.h"
 #include "ui/AnimationClock.h"
 #include "ui/BarButton.h"
@@ -337,7 +335,7 @@ std::unique_ptr<juce::Component> makeMeterSection (GalleryServices& services)
 
 SectionList makeToolkitSections()
 {
-    SectionList sections {
+    return {
         { "Cards", 180, makeCardsSection },
         { "Typefaces", 110, makeTypefaceSection },
         { "BarButton", 170, makeButtonSection },
@@ -345,10 +343,5 @@ SectionList makeToolkitSections()
         { "Knobs and fader (OrvKnobLookAndFeel)", 160, makeKnobSection },
         { "LED meters", 206, makeMeterSection },
     };
-
-    for (auto& section : makeDialogSections())
-        sections.push_back (std::move (section));
-
-    return sections;
 }
 } // namespace gallery
