@@ -40,14 +40,7 @@ void ConfirmContent::resized()
     messageLabel.setBounds (14, titleBand + 6, juce::jmax (w - 28, 0),
                             juce::jmax (juce::jmin (h - titleBand, juce::jmax (h - 100, 0)) - 12, 0));
 
-    const auto twoButtons = secondButton.isVisible();
-    const auto x0 = (w - (twoButtons ? DialogStyle::buttonPairWidth : DialogStyle::buttonWidth)) / 2;
-    const auto y = h - DialogStyle::buttonBottomOffset;
-
-    primaryButton.setBounds (x0, y, DialogStyle::buttonWidth, DialogStyle::buttonHeight);
-
-    if (twoButtons)
-        secondButton.setBounds (x0 + DialogStyle::buttonPitch, y, DialogStyle::buttonWidth, DialogStyle::buttonHeight);
+    DialogStyle::layOutButtonRow (primaryButton, secondButton.isVisible() ? &secondButton : nullptr, w, h);
 }
 
 void configureConfirmDialog (ConfirmContent* content, juce::Component* host, std::function<void (int)> finish)
@@ -55,9 +48,7 @@ void configureConfirmDialog (ConfirmContent* content, juce::Component* host, std
     if (content == nullptr || host == nullptr)
         return;
 
-    content->primaryButton.onClick = [finish] { finish (1); };
-    content->secondButton.onClick = [finish] { finish (0); };
-
+    DialogStyle::wireAnswerButtons (content->primaryButton, content->secondButton, finish);
     content->installLookAndFeelOn (*host);
 }
 

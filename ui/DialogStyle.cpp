@@ -65,4 +65,21 @@ void layOutTitleRow (juce::Label& brandLabel, juce::Label& titleLabel, int width
     brandLabel.setBounds (12, 6, brandWidth, rowHeight);
     titleLabel.setBounds (12 + brandWidth, 6, rowWidth - brandWidth, rowHeight);
 }
+
+void layOutButtonRow (BarButton& primary, BarButton* second, int width, int height)
+{
+    const auto x0 = (width - (second != nullptr ? buttonPairWidth : buttonWidth)) / 2;
+    const auto y = height - buttonBottomOffset;
+
+    primary.setBounds (x0, y, buttonWidth, buttonHeight);
+
+    if (second != nullptr)
+        second->setBounds (x0 + buttonPitch, y, buttonWidth, buttonHeight);
+}
+
+void wireAnswerButtons (juce::Button& confirm, juce::Button& cancel, const std::function<void (int)>& finish)
+{
+    confirm.onClick = [finish] { finish (1); };
+    cancel.onClick = [finish] { finish (0); };
+}
 } // namespace OrvDialog::DialogStyle

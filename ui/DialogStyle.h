@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 class BarButton;
 
 // The look shared by the dialog contents: the "Orvane  |" brand and title
@@ -27,4 +29,10 @@ void setUpButton (juce::Component& parent, BarButton& button);
 
 // Lays the brand and the title out in a band of the given height at the top.
 void layOutTitleRow (juce::Label& brandLabel, juce::Label& titleLabel, int width, int bandHeight);
+
+// Centres one button, or a pair when second is given, near the bottom edge.
+void layOutButtonRow (BarButton& primary, BarButton* second, int width, int height);
+
+// The answers of a dialog's two buttons: confirm gives 1, cancel 0.
+void wireAnswerButtons (juce::Button& confirm, juce::Button& cancel, const std::function<void (int)>& finish);
 } // namespace OrvDialog::DialogStyle

@@ -37,10 +37,7 @@ void PresetNameContent::resized()
 
     DialogStyle::layOutTitleRow (brandLabel, titleLabel, w, titleBand);
 
-    const auto x0 = (w - DialogStyle::buttonPairWidth) / 2;
-    const auto y = h - DialogStyle::buttonBottomOffset;
-    primaryButton.setBounds (x0, y, DialogStyle::buttonWidth, DialogStyle::buttonHeight);
-    cancelButton.setBounds (x0 + DialogStyle::buttonPitch, y, DialogStyle::buttonWidth, DialogStyle::buttonHeight);
+    DialogStyle::layOutButtonRow (primaryButton, &cancelButton, w, h);
 
     const auto messageHeight = juce::jlimit (36, 48, messageLabel.getTextHeightForWidth (w - 24) + 12);
     const auto margin = juce::jmax ((h - titleBand - messageHeight - 94) / 2, 0);
@@ -60,9 +57,7 @@ void configurePresetNameDialog (PresetNameContent* content, juce::Component* hos
     if (content == nullptr || host == nullptr)
         return;
 
-    content->primaryButton.onClick = [finish] { finish (1); };
-    content->cancelButton.onClick = [finish] { finish (0); };
-
+    DialogStyle::wireAnswerButtons (content->primaryButton, content->cancelButton, finish);
     content->installLookAndFeelOn (*host);
 
     auto& textEditor = content->textEditor;

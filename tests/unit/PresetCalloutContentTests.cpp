@@ -1,5 +1,6 @@
 #include "presets/FactoryPresetSync.h"
 #include "support/JuceTestEnvironment.h"
+#include "ui/EmbeddedTypefaces.h"
 #include "ui/PresetCalloutContent.h"
 #include "ui/TransparentCalloutLaf.h"
 
@@ -251,6 +252,9 @@ TEST_F (PresetBrowserFixture, AFailedFactoryUpdateShowsTheWarningAboveTheList)
     EXPECT_TRUE (warning.isVisible());
     EXPECT_EQ (warning.getText(), "Some factory presets couldn't be updated. If this continues, contact support.");
     EXPECT_EQ (warning.getX(), 4);
+    // The embedded typeface itself, not a default font left to a look-and-feel.
+    EXPECT_EQ (warning.getFont().getTypefacePtr(), getMontserratMediumTypeface());
+    EXPECT_FLOAT_EQ (warning.getFont().getHeight(), 14.0f);
     EXPECT_EQ (warning.getHeight(), juce::jmin (warning.getTextHeightForWidth (352), 308 / 2));
     EXPECT_EQ (browser->getList().getY(), 4 + warning.getHeight());
     EXPECT_EQ (browser->getList().getBottom(), 312);
