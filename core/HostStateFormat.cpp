@@ -1,4 +1,5 @@
 #include "core/HostStateFormat.h"
+#include "core/Utf8Validation.h"
 
 #include <cstring>
 
@@ -110,8 +111,11 @@ std::unique_ptr<juce::XmlElement> getStateXmlFromBinary (const void* data, int s
     if (declaredLength > 0)
     {
         const auto* text = static_cast<const char*> (data) + 8;
+        const auto length = juce::jmin (sizeInBytes - 8, declaredLength);
 
-        if (! nestingWithinLimit (text, text + juce::jmin (sizeInBytes - 8, declaredLength)))
+        // Our states are always valid UTF-8; JUCE's strings and XML parser
+        // must never see a broken sequence, which they can read past.
+        if (! isWellFormedUtf8 (text, (size_t) length) || ! nestingWithinLimit (text, text + length))
             return {};
     }
 

@@ -39,7 +39,8 @@ inline constexpr const char* uiAdvPanelOpen = "uiAdvPanelOpen";
 inline constexpr const char* uiShortcutsEnabled = "uiShortcutsEnabled";
 } // namespace HostStateIds
 
-// JUCE's getXmlFromBinary, refusing documents nested deeper than any state of
-// ours could be: JUCE's parser recurses once per level, so a small hostile
-// blob of nested tags could otherwise exhaust the host thread's stack.
+// JUCE's getXmlFromBinary, refusing text that is not valid UTF-8 and
+// documents nested deeper than any state of ours could be: JUCE's parser
+// recurses once per level, so a small hostile blob of nested tags could
+// otherwise exhaust the host thread's stack.
 std::unique_ptr<juce::XmlElement> getStateXmlFromBinary (const void* data, int sizeInBytes);
