@@ -59,9 +59,14 @@ const char* skipOpeningTag (const char* p, const char* end, bool& selfClosing)
     return end;
 }
 
-bool nestingWithinLimit (const char* p, const char* end)
+// Checks what JUCE's XML parser cannot survive: nesting deep enough to
+// exhaust the stack, and a processing instruction inside an element, after
+// which the parser loops for ever when text follows. Our states have only
+// the XML declaration, before the root element.
+bool isSafeForJuceXmlParser (const char* p, const char* end)
 {
     int depth = 0;
+    bool insideRoot = false;
 
     while (p < end)
     {
@@ -76,7 +81,12 @@ bool nestingWithinLimit (const char* p, const char* end)
         else if (startsWith (p, end, "<![CDATA["))
             p = skipPast (p + 9, end, "]]>");
         else if (startsWith (p, end, "<?"))
+        {
+            if (insideRoot)
+                return false;
+
             p = skipPast (p + 2, end, "?>");
+        }
         else if (startsWith (p, end, "<!"))
             p = skipPast (p + 2, end, ">");
         else if (startsWith (p, end, "</"))
@@ -88,6 +98,7 @@ bool nestingWithinLimit (const char* p, const char* end)
         {
             bool selfClosing = false;
             p = skipOpeningTag (p + 1, end, selfClosing);
+            insideRoot = true;
 
             if (! selfClosing && ++depth > maxStateXmlDepth)
                 return false;
@@ -115,7 +126,7 @@ std::unique_ptr<juce::XmlElement> getStateXmlFromBinary (const void* data, int s
 
         // Our states are always valid UTF-8; JUCE's strings and XML parser
         // must never see a broken sequence, which they can read past.
-        if (! isWellFormedUtf8 (text, (size_t) length) || ! nestingWithinLimit (text, text + length))
+        if (! isWellFormedUtf8 (text, (size_t) length) || ! isSafeForJuceXmlParser (text, text + length))
             return {};
     }
 

@@ -375,18 +375,22 @@ juce::MemoryBlock withChildText (const juce::MemoryBlock& valid, const char* chi
     return wrap (*xml);
 }
 
-juce::MemoryBlock nestedTags (int depth)
+// JUCE's binary XML wrapper around text that is not parsed here: some of
+// these texts would hang or crash JUCE's parser.
+juce::MemoryBlock wrapText (const juce::String& text)
 {
-    juce::String text;
-    for (int i = 0; i < depth; ++i)
-        text << "<VarkoState>";
     juce::MemoryBlock b;
     juce::MemoryOutputStream out (b, false);
     out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
+    out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
     out << text;
     out.writeByte (0);
     return b;
+}
+
+juce::MemoryBlock nestedTags (int depth)
+{
+    return wrapText (juce::String::repeatedString ("<VarkoState>", depth));
 }
 
 class HostileState : public HostState, public testing::WithParamInterface<HostileCase> {};
@@ -441,6 +445,8 @@ INSTANTIATE_TEST_SUITE_P (Blobs, HostileState, testing::Values (
         return withChildText (v, "both", base64Of (*juce::parseXML (juce::String ("<PARAMETERS_V2><PARAM id=\"Mix\" value=\"1e999\"/></PARAMETERS_V2>")))); } },
     HostileCase { "bareTreeWithBadValue", [] (auto&) { return wrap (juce::String ("<PARAMETERS_V2><PARAM id=\"Mix\" value=\"x\"/></PARAMETERS_V2>")); } },
     HostileCase { "deeplyNested", [] (auto&) { return nestedTags (200000); } },
+    HostileCase { "instructionInsideAnElement", [] (auto&) {
+        return wrapText ("<VarkoState><STATE_A>0.<?x?>\ntext</STATE_A></VarkoState>"); } },
     HostileCase { "brokenUtf8", [] (auto& v) {
         auto b = v;
         const juce::uint8 broken[] { 0xf0, 0xb2, 0x2e, 0xff };
