@@ -10,10 +10,16 @@
 
 namespace
 {
+// Created on first use and deleted before JUCE shuts down, so its timers
+// never outlive the message manager.
+std::unique_ptr<VarkoAudioProcessor> sharedProcessor;
+
 VarkoAudioProcessor& processor()
 {
-    static VarkoAudioProcessor instance;
-    return instance;
+    if (sharedProcessor == nullptr)
+        sharedProcessor = std::make_unique<VarkoAudioProcessor>();
+
+    return *sharedProcessor;
 }
 
 void syncWithMatchingFiles (benchmark::State& state)
@@ -90,6 +96,7 @@ int main (int argc, char** argv)
         benchmark::Initialize (&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
+        sharedProcessor.reset();
     }
 
     folder.deleteRecursively();

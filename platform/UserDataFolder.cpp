@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace platform
+namespace Orvane::platform
 {
 namespace
 {
@@ -37,4 +37,4 @@ juce::File getUserDataFolder()
 {
     return userDataFolderFrom (environmentValue ("XDG_CONFIG_HOME"), environmentValue ("HOME"));
 }
-} // namespace platform
+} // namespace Orvane::platform

@@ -13,7 +13,7 @@ std::atomic<bool> factoryPresetsInstalled { false };
 
 juce::File presetRootFor (const juce::String& productName)
 {
-    const auto base = platform::getUserDataFolder();
+    const auto base = Orvane::platform::getUserDataFolder();
 
     if (base.getFullPathName().isEmpty())
         return {};

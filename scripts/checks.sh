@@ -51,6 +51,7 @@ run_sanitizer_stage() {
     export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
     export ASAN_OPTIONS="detect_leaks=1 abort_on_error=1 ${ASAN_OPTIONS:-}"
     export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}"
+    export DISPLAY=":9999" # no X server: these tests open no window
     run_without_aslr ctest --output-on-failure -L "$label" -j "$JOBS" --timeout 900
   )
 }
@@ -68,7 +69,7 @@ run_fuzz_targets() {
     local work="$dir/corpus/$target" artifacts="$dir/artifacts/$target" out="$dir/$target.log"
     mkdir -p "$work" "$artifacts" "$home/.config"
     log "fuzzing $target for ${FUZZ_SECONDS}s (seeds: fuzz/corpus/$target)"
-    if ! HOME="$home" XDG_CONFIG_HOME="$home/.config" \
+    if ! HOME="$home" XDG_CONFIG_HOME="$home/.config" DISPLAY=":9999" \
          ASAN_OPTIONS="detect_leaks=1 ${ASAN_OPTIONS:-}" \
          UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}" \
          "$dir/fuzz/$target" -max_total_time="$FUZZ_SECONDS" -timeout=20 -rss_limit_mb=4096 \

@@ -39,3 +39,48 @@ configure_and_build_targets() {
   for t in $targets; do target_args+=(--target "$t"); done
   HOME="$home" XDG_CONFIG_HOME="$home/.config" cmake --build "$dir" -j "$JOBS" "${target_args[@]}"
 }
+
+# A virtual X display (Xvfb on a free display number) with openbox as
+# its window manager, for the GUI tests. Sets VIRTUAL_DISPLAY (":N").
+XVFB_PID=""
+OPENBOX_PID=""
+start_virtual_display() {
+  local dir="$1" numberFile display attempt
+  # Never :0: JUCE in a test process without DISPLAY connects to :0 and
+  # breaks when that server goes away, which would make every test run on
+  # this machine depend on this one.
+  for attempt in $(seq 20); do
+    display=$((300 + (RANDOM % 600)))
+    [ -e "/tmp/.X${display}-lock" ] && continue
+    numberFile="$(mktemp)"
+    Xvfb ":$display" -displayfd 3 -screen 0 1600x1400x24 -nolisten tcp 3>"$numberFile" >"$dir/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+      [ -s "$numberFile" ] && break
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    if [ -s "$numberFile" ]; then
+      VIRTUAL_DISPLAY=":$(tr -d '[:space:]' <"$numberFile")"
+      rm -f "$numberFile"
+      DISPLAY="$VIRTUAL_DISPLAY" openbox >"$dir/openbox.log" 2>&1 &
+      OPENBOX_PID=$!
+      sleep 0.5
+      log "virtual display $VIRTUAL_DISPLAY"
+      return 0
+    fi
+    rm -f "$numberFile"
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=""
+  done
+  log "Xvfb did not start (see $dir/xvfb.log)"
+  return 1
+}
+
+stop_virtual_display() {
+  if [ -n "$OPENBOX_PID" ]; then kill "$OPENBOX_PID" 2>/dev/null || true; wait "$OPENBOX_PID" 2>/dev/null || true; fi
+  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi
+  OPENBOX_PID=""
+  XVFB_PID=""
+}

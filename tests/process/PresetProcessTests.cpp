@@ -137,9 +137,10 @@ juce::String runHelper (const juce::StringArray& command)
     if (! child.start (command))
         return "<not started>";
 
-    auto output = child.readAllProcessOutput().trim();
+    // The helper's answer is its last line; debug builds print a banner first.
+    const auto output = child.readAllProcessOutput().trim();
     child.waitForProcessToFinish (10000);
-    return output;
+    return output.fromLastOccurrenceOf ("\n", false, false).trim();
 }
 
 class ReadOnlyPresetFolder : public testing::Test
@@ -155,12 +156,18 @@ protected:
         ASSERT_EQ (runHelper ({ helper.getFullPathName(), "sync" }), "0 0 0 1");
         ASSERT_TRUE (home.folder.setReadOnly (true, true));
         before = snapshotOf (home.folder);
+        snapshotTaken = true;
     }
 
-    void TearDown() override { EXPECT_EQ (snapshotOf (home.folder), before); }
+    void TearDown() override
+    {
+        if (snapshotTaken)
+            EXPECT_EQ (snapshotOf (home.folder), before);
+    }
 
     testing_support::TemporaryConfigHome home;
     std::map<juce::String, juce::String> before;
+    bool snapshotTaken = false;
 };
 
 TEST_F (ReadOnlyPresetFolder, SynchronisationReportsTheUnwritableRoot)

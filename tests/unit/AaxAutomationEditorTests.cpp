@@ -1,4 +1,5 @@
 #include "platform/LiveInputState.h"
+#include "support/NoOpProcessor.h"
 #include "support/SyntheticEvents.h"
 #include "ui/AaxAutomationEditor.h"
 
@@ -10,7 +11,7 @@ using orvAaxAutomation::automationParameterProperty;
 using Orvane::platform::LiveInputState;
 
 // A processor with one automatable and one non-automatable parameter.
-class TwoParameterProcessor : public juce::AudioProcessor
+class TwoParameterProcessor : public testing_support::NoOpProcessor
 {
 public:
     TwoParameterProcessor()
@@ -22,23 +23,6 @@ public:
                        juce::AudioParameterFloatAttributes().withAutomatable (false)) })
     {
     }
-
-    const juce::String getName() const override { return "Test"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState state;
 };

@@ -10,14 +10,12 @@ namespace
 class LedMeterFixture : public testing::Test
 {
 protected:
-    static VarkoAudioProcessor& processor()
-    {
-        static VarkoAudioProcessor p;
-        return p;
-    }
+    // One processor per test, destroyed while JUCE is still running.
+    VarkoAudioProcessor& processor() { return *owned; }
 
     void SetUp() override
     {
+        owned = std::make_unique<VarkoAudioProcessor>();
         processor().setBusesLayout (stereoLayout());
         feed (0.0f, 0.0f, -100.0f, -100.0f);
     }
@@ -31,7 +29,7 @@ protected:
     }
 
     // What the audio thread does at the end of a block.
-    static void feed (float grLeft, float grRight, float peakLeft, float peakRight)
+    void feed (float grLeft, float grRight, float peakLeft, float peakRight)
     {
         auto& f = processor().meterFeed;
         f.gainReductionDb[0].store (grLeft, std::memory_order_release);
@@ -43,7 +41,7 @@ protected:
 
     // Ticks with a fresh block before each one.
     template <typename Meter>
-    static void tickFresh (Meter& meter, int ticks, float gr, float peak)
+    void tickFresh (Meter& meter, int ticks, float gr, float peak)
     {
         for (int i = 0; i < ticks; ++i)
         {
@@ -51,6 +49,8 @@ protected:
             meter.timerCallback();
         }
     }
+
+    std::unique_ptr<VarkoAudioProcessor> owned;
 };
 
 TEST_F (LedMeterFixture, GainReductionOfMinusFourLightsFourLedsAndOnePartly)

@@ -39,11 +39,14 @@ struct TextCase
 class ValueToText : public testing::TestWithParam<TextCase>
 {
 protected:
-    static VarkoAudioProcessor& processor()
-    {
-        static VarkoAudioProcessor p;
-        return p;
-    }
+    // One processor for the suite, deleted while JUCE is still running: its
+    // timers must not outlive the message manager.
+    static void SetUpTestSuite() { shared = std::make_unique<VarkoAudioProcessor>(); }
+    static void TearDownTestSuite() { shared.reset(); }
+
+    static VarkoAudioProcessor& processor() { return *shared; }
+
+    static inline std::unique_ptr<VarkoAudioProcessor> shared;
 };
 
 TEST_P (ValueToText, ShowsTheFamilyText)

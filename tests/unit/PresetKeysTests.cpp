@@ -2,6 +2,7 @@
 #include "presets/FactoryPresetSync.h"
 #include "presets/PresetKeys.h"
 #include "presets/PresetManager.h"
+#include "support/NoOpProcessor.h"
 #include "support/TemporaryConfigHome.h"
 #include "support/TextMappingCase.h"
 
@@ -33,12 +34,12 @@ INSTANTIATE_TEST_SUITE_P (Keys, NormalisePresetKey,
 
 TEST (UserDataFolder, FollowsXdgThenHomeAndRefusesRelativeBases)
 {
-    EXPECT_EQ (platform::userDataFolderFrom ("/cfg", "/home/u").getFullPathName(), "/cfg");
-    EXPECT_EQ (platform::userDataFolderFrom ({}, "/home/u").getFullPathName(), "/home/u/.config");
-    EXPECT_EQ (platform::userDataFolderFrom ("relative/cfg", "/home/u").getFullPathName(), "/home/u/.config");
-    EXPECT_TRUE (platform::userDataFolderFrom ({}, {}).getFullPathName().isEmpty());
-    EXPECT_TRUE (platform::userDataFolderFrom ("cfg", "home").getFullPathName().isEmpty());
-    EXPECT_TRUE (platform::userDataFolderFrom ("~/cfg", "~").getFullPathName().isEmpty());
+    EXPECT_EQ (Orvane::platform::userDataFolderFrom ("/cfg", "/home/u").getFullPathName(), "/cfg");
+    EXPECT_EQ (Orvane::platform::userDataFolderFrom ({}, "/home/u").getFullPathName(), "/home/u/.config");
+    EXPECT_EQ (Orvane::platform::userDataFolderFrom ("relative/cfg", "/home/u").getFullPathName(), "/home/u/.config");
+    EXPECT_TRUE (Orvane::platform::userDataFolderFrom ({}, {}).getFullPathName().isEmpty());
+    EXPECT_TRUE (Orvane::platform::userDataFolderFrom ("cfg", "home").getFullPathName().isEmpty());
+    EXPECT_TRUE (Orvane::platform::userDataFolderFrom ("~/cfg", "~").getFullPathName().isEmpty());
 }
 
 //==============================================================================
@@ -55,7 +56,7 @@ protected:
     }
 };
 
-class DummyProcessor : public juce::AudioProcessor
+class DummyProcessor : public testing_support::NoOpProcessor
 {
 public:
     DummyProcessor()
@@ -64,23 +65,6 @@ public:
                                                                      1.0f) })
     {
     }
-
-    const juce::String getName() const override { return "Dummy"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState parameters;
 };

@@ -18,7 +18,7 @@ struct SaveNameCase
 
 void PrintTo (const SaveNameCase& c, std::ostream* os)
 {
-    *os << '"' << juce::String (c.name).replace ("\t", "\\t").replace ("\n", "\\n") << "\" -> " << c.code;
+    *os << '"' << juce::String::fromUTF8 (c.name).replace ("\t", "\\t").replace ("\n", "\\n") << "\" -> " << c.code;
 }
 
 class PresetSaving : public testing::Test
