@@ -19,10 +19,12 @@ FUZZ_SECONDS="${VARKO_FUZZ_SECONDS:-60}"
 # Builds that only need our code, JUCE and the tests.
 LEAN_BUILD=(-DVARKO_BUILD_PLUGIN=OFF -DVARKO_BUILD_BENCH=OFF -DVARKO_BUILD_TOOLS=OFF)
 
-compiler_args() {
+# CC and CXX for a compiler; they only count when a build folder is first
+# configured (changing the compiler of an existing folder would wipe its cache).
+compiler_env() {
   case "$1" in
-    gcc) echo "-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++" ;;
-    clang) echo "-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++" ;;
+    gcc) echo "CC=gcc CXX=g++" ;;
+    clang) echo "CC=clang CXX=clang++" ;;
     *) echo "unknown compiler $1" >&2; return 1 ;;
   esac
 }
@@ -43,8 +45,11 @@ run_sanitizer_stage() {
   local dir="$ROOT/build/$name"
   mkdir -p "$dir"
   log "sanitizer stage '$name': $compiler with -fsanitize=$sanitize, tests labelled '$label'"
-  configure_and_build_targets "$dir" "$targets" $(compiler_args "$compiler") \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARKO_SANITIZE="$sanitize" "${LEAN_BUILD[@]}"
+  (
+    export $(compiler_env "$compiler")
+    configure_and_build_targets "$dir" "$targets" \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARKO_SANITIZE="$sanitize" "${LEAN_BUILD[@]}"
+  )
   log "running the '$label' tests under $name"
   (
     cd "$dir"
@@ -60,9 +65,12 @@ run_fuzz_targets() {
   local dir="$ROOT/build/fuzz"
   mkdir -p "$dir"
   log "fuzzing: clang with -fsanitize=fuzzer,address,undefined"
-  configure_and_build_targets "$dir" "${FUZZ_TARGETS[*]}" $(compiler_args clang) \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARKO_BUILD_FUZZERS=ON -DVARKO_SANITIZE=address,undefined \
-    -DVARKO_BUILD_TESTS=OFF "${LEAN_BUILD[@]}"
+  (
+    export $(compiler_env clang)
+    configure_and_build_targets "$dir" "${FUZZ_TARGETS[*]}" \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARKO_BUILD_FUZZERS=ON -DVARKO_SANITIZE=address,undefined \
+      -DVARKO_BUILD_TESTS=OFF "${LEAN_BUILD[@]}"
+  )
 
   local home="$dir/fuzz-home"
   for target in "${FUZZ_TARGETS[@]}"; do
