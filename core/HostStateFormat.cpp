@@ -1,108 +1,41 @@
 #include "core/HostStateFormat.h"
 #include "core/Utf8Validation.h"
 
-#include <cstring>
-
 namespace
 {
-constexpr int maxStateXmlDepth = 64;
+// Our states hold a few dozen elements; JUCE's parser recurses at most once
+// per element, so this bounds its stack use whatever the nesting.
+constexpr int maxStateXmlElements = 256;
 
-bool startsWith (const char* p, const char* end, const char* prefix)
-{
-    for (; *prefix != 0; ++p, ++prefix)
-        if (p >= end || *p != *prefix)
-            return false;
-
-    return true;
-}
-
-// Returns the position just past terminator, or end when it never occurs.
-const char* skipPast (const char* p, const char* end, const char* terminator)
-{
-    for (; p < end; ++p)
-        if (startsWith (p, end, terminator))
-            return p + std::strlen (terminator);
-
-    return end;
-}
-
-// Skips an element's opening tag (attribute values may hold '>'); tells
-// whether it closes itself.
-const char* skipOpeningTag (const char* p, const char* end, bool& selfClosing)
-{
-    char quote = 0;
-    char previous = 0;
-
-    for (; p < end; ++p)
-    {
-        const auto c = *p;
-
-        if (quote != 0)
-        {
-            if (c == quote)
-                quote = 0;
-        }
-        else if (c == '"' || c == '\'')
-        {
-            quote = c;
-        }
-        else if (c == '>')
-        {
-            selfClosing = previous == '/';
-            return p + 1;
-        }
-
-        previous = c;
-    }
-
-    selfClosing = true;
-    return end;
-}
-
-// Checks what JUCE's XML parser cannot survive: nesting deep enough to
-// exhaust the stack, and a processing instruction inside an element, after
-// which the parser loops for ever when text follows. Our states have only
-// the XML declaration, before the root element.
+// Checks, without parsing, what JUCE's XML parser cannot survive: so many
+// elements that nesting them could exhaust the stack, and a processing
+// instruction after the root element has begun (followed by text, it makes
+// the parser loop for ever). Our states have only the XML declaration, before
+// the root, and escape every '<' in their text and attributes.
 bool isSafeForJuceXmlParser (const char* p, const char* end)
 {
-    int depth = 0;
-    bool insideRoot = false;
+    int elements = 0;
 
-    while (p < end)
+    for (; p < end && *p != 0; ++p)
     {
-        if (*p != '<')
+        if (*p != '<' || p + 1 >= end)
+            continue;
+
+        const auto next = p[1];
+
+        if (next == '/')
+            continue;
+
+        if (next == '?')
         {
-            ++p;
+            if (elements > 0)
+                return false;
+
             continue;
         }
 
-        if (startsWith (p, end, "<!--"))
-            p = skipPast (p + 4, end, "-->");
-        else if (startsWith (p, end, "<![CDATA["))
-            p = skipPast (p + 9, end, "]]>");
-        else if (startsWith (p, end, "<?"))
-        {
-            if (insideRoot)
-                return false;
-
-            p = skipPast (p + 2, end, "?>");
-        }
-        else if (startsWith (p, end, "<!"))
-            p = skipPast (p + 2, end, ">");
-        else if (startsWith (p, end, "</"))
-        {
-            depth = juce::jmax (0, depth - 1);
-            p = skipPast (p + 2, end, ">");
-        }
-        else
-        {
-            bool selfClosing = false;
-            p = skipOpeningTag (p + 1, end, selfClosing);
-            insideRoot = true;
-
-            if (! selfClosing && ++depth > maxStateXmlDepth)
-                return false;
-        }
+        if (++elements > maxStateXmlElements)
+            return false;
     }
 
     return true;

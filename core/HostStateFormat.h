@@ -41,8 +41,8 @@ inline constexpr const char* uiShortcutsEnabled = "uiShortcutsEnabled";
 
 // JUCE's getXmlFromBinary, refusing what its parser cannot handle safely and
 // no state of ours contains: text that is not valid UTF-8 (read past its
-// end), nesting deeper than 64 levels (one recursion per level, so a small
-// blob of nested tags could exhaust the host thread's stack), and processing
-// instructions inside the root element (followed by text, they make the
-// parser loop for ever).
+// end), more than 256 elements (the parser recurses once per level, so a
+// small blob of nested tags could exhaust the host thread's stack), and a
+// processing instruction inside the root element (followed by text, it makes
+// the parser loop for ever).
 std::unique_ptr<juce::XmlElement> getStateXmlFromBinary (const void* data, int sizeInBytes);

@@ -447,6 +447,10 @@ INSTANTIATE_TEST_SUITE_P (Blobs, HostileState, testing::Values (
     HostileCase { "deeplyNested", [] (auto&) { return nestedTags (200000); } },
     HostileCase { "instructionInsideAnElement", [] (auto&) {
         return wrapText ("<VarkoState><STATE_A>0.<?x?>\ntext</STATE_A></VarkoState>"); } },
+    HostileCase { "instructionBehindABrokenAttribute", [] (auto&) {
+        return wrapText ("<VarkoState a=\"1\" b=\"2=\"x\"><STATE_A>0.<?x?>\ntext</STATE_A></VarkoState>"); } },
+    HostileCase { "nestingHiddenInQuotes", [] (auto&) {
+        return wrapText (juce::String::repeatedString ("<VarkoState x=\"</</</\">", 100000)); } },
     HostileCase { "brokenUtf8", [] (auto& v) {
         auto b = v;
         const juce::uint8 broken[] { 0xf0, 0xb2, 0x2e, 0xff };
