@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -82,13 +83,18 @@ std::unique_ptr<juce::AudioProcessor> makeVarko (Scenario s, int blockSize)
     return p;
 }
 
-juce::String peerName;
+juce::String peerName, peerSettings;
 
 void setPeerParameter (juce::AudioProcessor& peer, const juce::String& name, float plainValue)
 {
     for (auto* p : peer.getParameters())
+    {
         if (p->getName (64) == name)
+        {
             p->setValue (p->getValueForText (juce::String (plainValue)));
+            peerSettings << name << " = " << p->getText (p->getValue(), 32) << "; ";
+        }
+    }
 }
 
 std::unique_ptr<juce::AudioProcessor> makePeer (int blockSize)
@@ -110,6 +116,7 @@ std::unique_ptr<juce::AudioProcessor> makePeer (int blockSize)
             continue;
 
         instance->enableAllBuses();
+        peerSettings.clear();
         setPeerParameter (*instance, "Ratio", 4.0f);
         setPeerParameter (*instance, "Attack time", 5.0f);
         setPeerParameter (*instance, "Release time", 100.0f);
@@ -117,7 +124,7 @@ std::unique_ptr<juce::AudioProcessor> makePeer (int blockSize)
         setPeerParameter (*instance, "Release", 100.0f);
         instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
         instance->prepareToPlay (sampleRate, blockSize);
-        peerName = found[0]->name;
+        peerName = found[0]->name + " (" + peerSettings.trimEnd() + ")";
         return instance;
     }
 
@@ -182,14 +189,24 @@ public:
     {
         ConsoleReporter::ReportRuns (runs);
 
+        // The best of the repetitions: on a shared machine the fastest run is
+        // the one least disturbed by other work.
         for (const auto& run : runs)
-            if (! run.error_occurred && run.counters.count ("ns_per_stereo_sample") != 0)
-                nsPerSample[run.benchmark_name()] = run.counters.at ("ns_per_stereo_sample").value * 1.0e9;
+        {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration || run.counters.count ("ns_per_stereo_sample") == 0)
+                continue;
+
+            const auto ns = run.counters.at ("ns_per_stereo_sample").value * 1.0e9;
+            auto [it, inserted] = nsPerSample.try_emplace (run.benchmark_name(), ns);
+
+            if (! inserted)
+                it->second = std::min (it->second, ns);
+        }
     }
 
     void printSummary() const
     {
-        std::printf ("\nPeer: %s\n", peerName.isEmpty() ? "(none loaded)" : peerName.toRawUTF8());
+        std::printf ("\nBest of the repetitions. Peer: %s\n", peerName.isEmpty() ? "(none loaded)" : peerName.toRawUTF8());
         std::printf ("%-14s %6s %12s %12s %12s %12s %10s\n", "scenario", "block", "VARKO ns/s", "VARKO x RT",
                      "peer ns/s", "peer x RT", "ratio");
 
@@ -199,8 +216,9 @@ public:
                 const auto suffix = std::string (nameOf (s)) + "/" + std::to_string (b);
                 const auto v = lookup ("VARKO/" + suffix);
                 const auto p = lookup ("Peer/" + suffix);
-                std::printf ("%-14s %6d %12.1f %12.0f %12.1f %12.0f %10.2f\n", nameOf (s), b, v, 1.0e9 / (v * sampleRate),
-                             p, p > 0 ? 1.0e9 / (p * sampleRate) : 0.0, p > 0 ? v / p : 0.0);
+                const auto realTime = [] (double ns) { return ns > 0 ? 1.0e9 / (ns * sampleRate) : 0.0; };
+                std::printf ("%-14s %6d %12.1f %12.0f %12.1f %12.0f %10.2f\n", nameOf (s), b, v, realTime (v), p,
+                             realTime (p), v > 0 && p > 0 ? v / p : 0.0);
             }
     }
 

@@ -1,6 +1,7 @@
 #include "dsp/CompressorEngine.h"
 
 #include "dsp/FilterIndexMaps.h"
+#include "dsp/StereoSimd.h"
 #include "dsp/WobbleTables.h"
 
 namespace
@@ -27,6 +28,9 @@ float clip (float x) noexcept { return std::clamp (x, -limiterClipLevel, limiter
 
 float limiterGainFor (float peak, float storedGain, float release) noexcept
 {
+    if (peak <= limiterCeiling && storedGain == 1.0f)
+        return 1.0f; // (1 - release) + release is exactly 1
+
     auto g = peak > limiterCeiling ? limiterCeiling / std::max (1.0e-20f, peak) : 1.0f;
 
     if (g >= storedGain)
@@ -75,8 +79,10 @@ struct RampedValue
 
 struct CompressorEngine::SampleRamps
 {
-    RampedValue drive, inputGain, outputGain, inputTransformer, outputTransformer, vintage, highPassAmount, mix,
-        bypass, limiterFade;
+    PerSampleValues inputGain, inputTransformer, highPassAmount, lowPassFade, vintage, drive, outputGain,
+        outputTransformer;
+    RampedValue mix, bypass, limiterFade;
+    int lowPassActiveSamples = 0;
     float driveMakeup = 1.0f, vintageMakeup = 1.0f, linkValue = 1.0f;
     DetailCurve detailCurve;
     OutputColourStage stage;
@@ -183,7 +189,7 @@ void CompressorEngine::prepareToPlay (double sampleRate, int maximumExpectedSamp
     const auto tone = driveToneSmoother.getCurrentValue();
     driveToneCutoffHz = belowNyquist (tone <= 0.5f ? 19000.0f - 14000.0f * tone : 12000.0f, sampleRate);
 
-    for (auto& f : colourFilters.driveToneFilters)
+    for (auto& f : driveToneFilters)
         f.setCutoffFrequency (driveToneCutoffHz);
 
     drivePresenceIndex = driveToPresenceIndex (5.0f * drivePresenceSmoother.getCurrentValue());
@@ -191,8 +197,8 @@ void CompressorEngine::prepareToPlay (double sampleRate, int maximumExpectedSamp
 
     for (size_t k = 0; k < 2; ++k)
     {
-        colourFilters.drivePresenceFilters[k].setCoefficients (drivePresenceTable[(size_t) drivePresenceIndex]);
-        colourFilters.depthShelfFilters[k].setCoefficients (depthShelfTable[(size_t) depthShelfIndex]);
+        colourFilters[k].drivePresence.setCoefficients (drivePresenceTable[(size_t) drivePresenceIndex]);
+        colourFilters[k].depthShelf.setCoefficients (depthShelfTable[(size_t) depthShelfIndex]);
     }
 
     drift.prepare (sampleRate);
@@ -206,8 +212,9 @@ void CompressorEngine::prepareToPlay (double sampleRate, int maximumExpectedSamp
     detailPerSample.resize ((size_t) capacity, 0.0f);
     linkPerSample.resize ((size_t) capacity, 0.0f);
     detectorCoefficientBuffer.resize ((size_t) capacity);
+    scratch.setSize (numScratchChannels, capacity, false, false, true);
 
-    for (auto& f : colourFilters.driveToneFilters)
+    for (auto& f : driveToneFilters)
     {
         f.prepare ({ sampleRate, (juce::uint32) capacity, 1 });
         f.reset();
@@ -276,32 +283,32 @@ void CompressorEngine::prepareFixedFilters (double sampleRate)
     const auto dcBlocker = BiquadCoefficients<double>::fromArray (
         juce::dsp::IIR::ArrayCoefficients<double>::makeHighPass (sampleRate, std::min (10.0, 0.45 * sampleRate), 0.707));
 
-    auto& f = colourFilters;
-
     for (size_t k = 0; k < 2; ++k)
     {
+        auto& f = colourFilters[k];
+
         auto assign = [] (auto& filter, const auto& coefficients)
         {
             filter.reset();
             filter.setCoefficients (coefficients);
         };
 
-        assign (f.tiltLowShelf[k], tiltLow);
-        assign (f.tiltHighShelf[k], tiltHigh);
+        assign (f.tiltLowShelf, tiltLow);
+        assign (f.tiltHighShelf, tiltHigh);
         assign (inputTransformerLowShelf[k], inLow);
         assign (inputTransformerHighShelf[k], inHigh);
-        assign (f.outputTransformerLowBell[k], outLowBell);
-        assign (f.outputTransformerMidBell[k], outMidBell);
-        assign (f.outputTransformerHighShelf[k], outHigh);
+        assign (f.outputTransformerLowBell, outLowBell);
+        assign (f.outputTransformerMidBell, outMidBell);
+        assign (f.outputTransformerHighShelf, outHigh);
         assign (vintageHarmonicsLowPass[k], vintageLowPass);
         assign (dcBlockers[k], dcBlocker);
-        f.drivePresenceFilters[k].reset();
-        f.depthShelfFilters[k].reset();
+        f.drivePresence.reset();
+        f.depthShelf.reset();
 
-        f.driveToneFilters[k].prepare ({ sampleRate, (juce::uint32) minimumCapacity, 1 });
-        f.driveToneFilters[k].reset();
-        f.driveToneFilters[k].setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-        f.driveToneFilters[k].setResonance (0.707f);
+        driveToneFilters[k].prepare ({ sampleRate, (juce::uint32) minimumCapacity, 1 });
+        driveToneFilters[k].reset();
+        driveToneFilters[k].setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+        driveToneFilters[k].setResonance (0.707f);
     }
 }
 
@@ -435,7 +442,7 @@ void CompressorEngine::processCompressorBlock (juce::AudioBuffer<float>& block) 
     detailFallStepDb = 96.0f / sr;
 
     if ((size_t) n > detailPerSample.size() || (size_t) n > linkPerSample.size()
-        || (size_t) n > detectorCoefficientBuffer.size())
+        || (size_t) n > detectorCoefficientBuffer.size() || n > scratch.getNumSamples())
         return;
 
     computeDetectorCoefficients (n);
@@ -459,13 +466,15 @@ void CompressorEngine::processCompressorBlock (juce::AudioBuffer<float>& block) 
     ramps.driveMakeup = driveMakeupCache.get (-4.0f * driveSmoother.getCurrentValue());
     ramps.vintageMakeup = vintageMakeupCache.get (-5.0f * vintageAmount.getCurrentValue());
 
-    ramps.drive.capture (driveSmoother);
-    ramps.inputGain.capture (inputGainSmoother);
-    ramps.outputGain.capture (outputGainSmoother);
-    ramps.inputTransformer.capture (inputTransformerAmount);
-    ramps.outputTransformer.capture (outputTransformerAmount);
-    ramps.vintage.capture (vintageAmount);
-    ramps.highPassAmount.capture (sideChainHighPassAmount);
+    ramps.inputGain = captureRamp (inputGainSmoother, inputGainRamp, n);
+    ramps.inputTransformer = captureRamp (inputTransformerAmount, inputTransformerRamp, n);
+    ramps.highPassAmount = captureRamp (sideChainHighPassAmount, highPassRamp, n);
+    ramps.vintage = captureRamp (vintageAmount, vintageRamp, n);
+    ramps.drive = captureRamp (driveSmoother, driveRamp, n);
+    ramps.outputGain = captureRamp (outputGainSmoother, outputGainRamp, n);
+    ramps.outputTransformer = captureRamp (outputTransformerAmount, outputTransformerRamp, n);
+    ramps.lowPassFade.values = scratch.getReadPointer (lowPassFadeRamp);
+    ramps.lowPassActiveSamples = runLowPassSwitch (n);
     ramps.mix.capture (mixSmoother);
     ramps.bypass.capture (bypassActiveGain);
     ramps.limiterFade.capture (limiterModeFade);
@@ -473,9 +482,16 @@ void CompressorEngine::processCompressorBlock (juce::AudioBuffer<float>& block) 
     smallestGains = { 1.0f, 1.0f };
 
     if (numChannels >= 2)
-        runStereoLoop (block, c, ramps);
+        runStereoInputStage (block, ramps);
     else
-        runMonoLoop (block, c, ramps);
+        runInputStage (block, numChannels, ramps);
+
+    if (numChannels >= 2)
+        runStereoDetectors (n, c, ramps);
+    else
+        runMonoDetector (n, c, ramps);
+
+    runOutputStage (block, numChannels, ramps);
 
     applyDcBlockers (block);
     applyLimiter (block);
@@ -596,7 +612,9 @@ void CompressorEngine::updateSideChainLowPassSwitch (int lpfIndex) noexcept
     }
 }
 
-void CompressorEngine::sideChainLowPassSwitchStep() noexcept
+// Returns true when the fade-out has ended: the low-passes are then reset and
+// stay unused until the switch turns on again.
+bool CompressorEngine::sideChainLowPassSwitchStep() noexcept
 {
     if (sideChainLowPassState == 1)
     {
@@ -610,12 +628,12 @@ void CompressorEngine::sideChainLowPassSwitchStep() noexcept
     {
         if (! sideChainLowPassFade.isSmoothing() && sideChainLowPassFade.getCurrentValue() <= 1.0e-6f)
         {
-            for (auto& pair : sideChainFilters)
-                pair.resetLowPass();
-
             sideChainLowPassState = 0;
+            return true;
         }
     }
+
+    return false;
 }
 
 void CompressorEngine::updateFilterSelections (const BlockControls& c, int n, int numChannels) noexcept
@@ -658,7 +676,7 @@ void CompressorEngine::updateFilterSelections (const BlockControls& c, int n, in
         depthShelfIndex = depthIndex;
 
         for (int k = 0; k < numChannels; ++k)
-            colourFilters.depthShelfFilters[(size_t) k].setCoefficients (depthShelfTable[(size_t) depthIndex]);
+            colourFilters[(size_t) k].depthShelf.setCoefficients (depthShelfTable[(size_t) depthIndex]);
     }
 
     const auto tonedChannels = std::min (numChannels, 2);
@@ -673,7 +691,7 @@ void CompressorEngine::updateFilterSelections (const BlockControls& c, int n, in
         driveToneCutoffHz = cutoff;
 
         for (int k = 0; k < tonedChannels; ++k)
-            colourFilters.driveToneFilters[(size_t) k].setCutoffFrequency (cutoff);
+            driveToneFilters[(size_t) k].setCutoffFrequency (cutoff);
     }
 
     drivePresenceSmoother.skip (n);
@@ -684,7 +702,7 @@ void CompressorEngine::updateFilterSelections (const BlockControls& c, int n, in
         drivePresenceIndex = presenceIndex;
 
         for (int k = 0; k < tonedChannels; ++k)
-            colourFilters.drivePresenceFilters[(size_t) k].setCoefficients (drivePresenceTable[(size_t) presenceIndex]);
+            colourFilters[(size_t) k].drivePresence.setCoefficients (drivePresenceTable[(size_t) presenceIndex]);
     }
 }
 
@@ -784,8 +802,6 @@ OutputColourStage CompressorEngine::makeColourStage (const BlockControls& c) noe
     stage.satBlend = std::clamp (0.85f * s, 0.25f, 0.85f);
     stage.inverseSatGainA = 1.0f / stage.satGainA;
     stage.inverseSatGainB = 1.0f / stage.satGainB;
-    stage.filters = &colourFilters;
-    stage.drift = &drift;
     stage.allModeGain = gainFromDb (3.8f);
     stage.driveAmount = driveSmoother.getCurrentValue();
     return stage;
@@ -803,18 +819,36 @@ float CompressorEngine::applyVintageSwitchRamp (int channel, float gain) noexcep
     return ((float) counter / (float) vintageRampLength) * (vintageRampStartGains[(size_t) channel] - gain) + gain;
 }
 
+namespace
+{
+// The Detail boost state s moves toward the target with a one-pole, its steps
+// limited to the rise and fall rates.
+struct DetailSlew
+{
+    float riseCoef, releaseCoef, fallStepDb, riseStepDb;
+
+    float step (float& s, float targetDb) const noexcept
+    {
+        const auto tau = std::clamp (targetDb, 0.0f, 12.0f);
+
+        if (tau == 0.0f && s == 0.0f)
+            return 0.0f; // at rest: the step would be exactly 0
+
+        const auto coefficient = tau > s ? riseCoef : releaseCoef;
+        const auto delta = std::clamp ((1.0f - coefficient) * (tau - s), -fallStepDb, riseStepDb);
+        s = std::clamp (s + delta, 0.0f, 12.0f);
+        return s;
+    }
+};
+} // namespace
+
 float CompressorEngine::slewDetailGain (int channel, float targetDb) noexcept
 {
-    const auto tau = std::clamp (targetDb, 0.0f, 12.0f);
-
     if (channel > 1)
-        return tau;
+        return std::clamp (targetDb, 0.0f, 12.0f);
 
-    auto& s = detailGainsDb[(size_t) channel];
-    const auto coefficient = tau > s ? detailRiseCoef : slowReleaseCoef;
-    const auto step = std::clamp ((1.0f - coefficient) * (tau - s), -detailFallStepDb, detailRiseStepDb);
-    s = std::clamp (s + step, 0.0f, 12.0f);
-    return s;
+    const DetailSlew slew { detailRiseCoef, slowReleaseCoef, detailFallStepDb, detailRiseStepDb };
+    return slew.step (detailGainsDb[(size_t) channel], targetDb);
 }
 
 namespace
@@ -836,123 +870,460 @@ float vintageGainStep (float stateDb, float targetDb, float attackCoef, float re
 float vintageLevel (float s, float g) noexcept { return 0.3f * std::abs (s * g) + 0.7f * std::abs (s); }
 } // namespace
 
-void CompressorEngine::runStereoLoop (juce::AudioBuffer<float>& block, const BlockControls& c, SampleRamps& r) noexcept
+CompressorEngine::PerSampleValues CompressorEngine::captureRamp (Smoother& s, int scratchChannel, int n) noexcept
+{
+    PerSampleValues v;
+
+    if (s.isSmoothing())
+    {
+        auto* values = scratch.getWritePointer (scratchChannel);
+
+        for (int i = 0; i < n; ++i)
+            values[i] = s.getNextValue();
+
+        v.values = values;
+    }
+    else
+    {
+        v.constant = s.getCurrentValue();
+    }
+
+    return v;
+}
+
+// Runs the low-pass fade and the per-sample part of its switch for the block.
+// Returns how many leading samples the low-pass is in use for.
+int CompressorEngine::runLowPassSwitch (int n) noexcept
+{
+    auto* fade = scratch.getWritePointer (lowPassFadeRamp);
+    int activeSamples = sideChainLowPassState != 0 ? n : 0;
+
+    for (int i = 0; i < n; ++i)
+    {
+        fade[i] = sideChainLowPassFade.getNextValue();
+
+        if (sideChainLowPassSwitchStep())
+            activeSamples = i + 1;
+    }
+
+    return activeSamples;
+}
+
+namespace
+{
+// One drift gain gliding toward its target, one step per sample.
+struct DriftTrack
+{
+    float gain = 1.0f, target = 1.0f, c = 0.0f, d = 1.0f;
+
+    DriftTrack() = default;
+    DriftTrack (AnalogueDrift& drift, AnalogueDrift::Row row, int channel) noexcept
+        : gain (drift.driftGains[(size_t) row][(size_t) channel]),
+          target (drift.driftTargets[(size_t) row][(size_t) channel]),
+          c (drift.driftSmoothingCoef),
+          d (1.0f - drift.driftSmoothingCoef)
+    {
+    }
+
+    float next() noexcept { return gain = c * gain + d * target; }
+
+    void advance (int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            next();
+    }
+
+    void storeInto (AnalogueDrift& drift, AnalogueDrift::Row row, int channel) const noexcept
+    {
+        drift.driftGains[(size_t) row][(size_t) channel] = gain;
+    }
+};
+
+void advanceUnusedDrift (AnalogueDrift& drift, AnalogueDrift::Row row, int firstChannel, int n) noexcept
+{
+    for (int ch = firstChannel; ch < 2; ++ch)
+    {
+        DriftTrack t (drift, row, ch);
+        t.advance (n);
+        t.storeInto (drift, row, ch);
+    }
+}
+} // namespace
+
+namespace
+{
+// Both channels' DriftTrack in one register.
+struct DriftTrack2
+{
+    stereo::Lanes gain, target, c, d;
+
+    DriftTrack2 (const AnalogueDrift& drift, AnalogueDrift::Row row) noexcept
+        : gain (stereo::set (drift.driftGains[(size_t) row][0], drift.driftGains[(size_t) row][1])),
+          target (stereo::set (drift.driftTargets[(size_t) row][0], drift.driftTargets[(size_t) row][1])),
+          c (stereo::broadcast (drift.driftSmoothingCoef)),
+          d (stereo::broadcast (1.0f - drift.driftSmoothingCoef))
+    {
+    }
+
+    stereo::Lanes next() noexcept
+    {
+        using namespace stereo;
+        return gain = c * gain + d * target;
+    }
+
+    void storeInto (AnalogueDrift& drift, AnalogueDrift::Row row) const noexcept
+    {
+        drift.driftGains[(size_t) row][0] = stereo::left (gain);
+        drift.driftGains[(size_t) row][1] = stereo::right (gain);
+    }
+};
+// The output stage's filters of both channels as lane pairs, in the order
+// harmonics, presence, the three output-transformer sections, depth, tilt.
+struct StereoColourFilters
+{
+    struct Pairs
+    {
+        stereo::Biquad2 harmonics, presence, lowBell, midBell, transformerShelf, depthShelf, tiltLow, tiltHigh;
+    } pairs;
+
+    // Loads the pairs from the channels' filters, or stores their state back.
+    void transfer (std::array<ColourChannelFilters, 2>& f, std::array<Biquad<float>, 2>& harmonicsFilters, bool load) noexcept
+    {
+        auto transferPair = [load] (stereo::Biquad2& pair, Biquad<float>& a, Biquad<float>& b)
+        {
+            if (load)
+                pair.load (a, b);
+            else
+                pair.store (a, b);
+        };
+
+        auto& p = pairs;
+        transferPair (p.harmonics, harmonicsFilters[0], harmonicsFilters[1]);
+        transferPair (p.presence, f[0].drivePresence, f[1].drivePresence);
+        transferPair (p.lowBell, f[0].outputTransformerLowBell, f[1].outputTransformerLowBell);
+        transferPair (p.midBell, f[0].outputTransformerMidBell, f[1].outputTransformerMidBell);
+        transferPair (p.transformerShelf, f[0].outputTransformerHighShelf, f[1].outputTransformerHighShelf);
+        transferPair (p.depthShelf, f[0].depthShelf, f[1].depthShelf);
+        transferPair (p.tiltLow, f[0].tiltLowShelf, f[1].tiltLowShelf);
+        transferPair (p.tiltHigh, f[0].tiltHighShelf, f[1].tiltHighShelf);
+    }
+};
+} // namespace
+
+void CompressorEngine::runStereoInputStage (juce::AudioBuffer<float>& block, SampleRamps& r) noexcept
+{
+    using namespace stereo;
+    const auto n = block.getNumSamples();
+    float* x[2] { block.getWritePointer (0), block.getWritePointer (1) };
+    float* s[2] { scratch.getWritePointer (sideChain0), scratch.getWritePointer (sideChain1) };
+    DriftTrack2 inputDrift (drift, AnalogueDrift::input);
+    DriftTrack2 transformerDrift (drift, AnalogueDrift::inputTransformer);
+    Biquad2 lowShelf, highShelf, highPass, lowPass;
+    lowShelf.load (inputTransformerLowShelf[0], inputTransformerLowShelf[1]);
+    highShelf.load (inputTransformerHighShelf[0], inputTransformerHighShelf[1]);
+    highPass.load (sideChainFilters[0].highPass, sideChainFilters[1].highPass);
+    lowPass.load (sideChainFilters[0].lowPass, sideChainFilters[1].lowPass);
+    const auto one = broadcast (1.0f);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto dIn = inputDrift.next();
+        const auto D = transformerDrift.next();
+        auto xk = broadcast (r.inputGain[i]) * set (x[0][i], x[1][i]) * dIn;
+        const auto t = r.inputTransformer[i];
+
+        if (t > 1.0e-6f)
+        {
+            const auto v = r.vintage[i];
+            Lanes pre, driveFactor;
+
+            if (r.vintage.ramping())
+            {
+                const auto vv = broadcast (v);
+                pre = ((one - D) * vv + D) * xk;
+                driveFactor = (D - one) * vv + one;
+            }
+            else
+            {
+                pre = v >= 0.5f ? xk : D * xk;
+                driveFactor = v >= 0.5f ? D : one;
+            }
+
+            const auto y = highShelf.processSample (lowShelf.processSample (pre));
+            const auto saturated = broadcast (0.93f) * y + broadcast (0.07f) * padeTanh (broadcast (1.7f) * y * driveFactor);
+            const auto tt = broadcast (t);
+            xk = tt * saturated + (one - tt) * xk;
+        }
+
+        x[0][i] = left (xk);
+        x[1][i] = right (xk);
+
+        const auto O = broadcast (r.highPassAmount[i]);
+        auto sk = (one - O) * xk + O * highPass.processSample (xk);
+
+        if (i < r.lowPassActiveSamples)
+        {
+            const auto F = broadcast (r.lowPassFade.values[i]);
+            sk = (one - F) * sk + F * lowPass.processSample (sk);
+        }
+
+        s[0][i] = left (sk);
+        s[1][i] = right (sk);
+    }
+
+    inputDrift.storeInto (drift, AnalogueDrift::input);
+    transformerDrift.storeInto (drift, AnalogueDrift::inputTransformer);
+    lowShelf.store (inputTransformerLowShelf[0], inputTransformerLowShelf[1]);
+    highShelf.store (inputTransformerHighShelf[0], inputTransformerHighShelf[1]);
+    highPass.store (sideChainFilters[0].highPass, sideChainFilters[1].highPass);
+    lowPass.store (sideChainFilters[0].lowPass, sideChainFilters[1].lowPass);
+}
+
+void CompressorEngine::runStereoOutputStage (juce::AudioBuffer<float>& block, SampleRamps& r) noexcept
+{
+    using namespace stereo;
+    const auto n = block.getNumSamples();
+    auto stage = r.stage;
+    float* x[2] { block.getWritePointer (0), block.getWritePointer (1) };
+    const float* gains[2] { scratch.getReadPointer (gains0), scratch.getReadPointer (gains1) };
+    const float* detail[2] { scratch.getReadPointer (detailGains0), scratch.getReadPointer (detailGains1) };
+    DriftTrack2 transformerDrift (drift, AnalogueDrift::outputTransformer);
+    DriftTrack2 outputDrift (drift, AnalogueDrift::output);
+
+    StereoColourFilters filters;
+    filters.transfer (colourFilters, vintageHarmonicsLowPass, true);
+    auto& [harmonics, presence, lowBell, midBell, transformerShelf, depthShelf, tiltLow, tiltHigh] = filters.pairs;
+
+    const auto one = broadcast (1.0f);
+    const auto satGainA = broadcast (stage.satGainA), inverseSatGainA = broadcast (stage.inverseSatGainA);
+    const auto satGainB = broadcast (stage.satGainB), inverseSatGainB = broadcast (stage.inverseSatGainB);
+    const auto satBlend = broadcast (stage.satBlend), satRest = broadcast (1.0f - stage.satBlend);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto dOut = outputDrift.next();
+        const auto dTransformer = transformerDrift.next();
+        const auto v = r.vintage[i];
+        stage.driveAmount = r.drive[i];
+        const auto driveMakeup = r.drive.ramping() ? decibelsToGainOrZero (-4.0f * stage.driveAmount) : r.driveMakeup;
+        const auto vintageMakeup = r.vintage.ramping() ? decibelsToGainOrZero (-5.0f * v) : r.vintageMakeup;
+        const auto allMode = recordAt (i).allMode;
+
+        auto y = set (x[0][i], x[1][i]) * set (gains[0][i], gains[1][i]);
+
+        if (v > 1.0e-6f)
+        {
+            const auto h = padeTanh (broadcast (1.1f) * y);
+            y = y + broadcast (v) * harmonics.processSample (broadcast (0.5f) * h * h + broadcast (0.7f) * h);
+        }
+
+        // OutputColourStage::process for both channels.
+        const auto dg = set (detail[0][i], detail[1][i]);
+        auto m = padeTanh (broadcast (1.04f) * (dg * y)) / broadcast (1.04f);
+
+        if (allMode > 1.0e-6f)
+        {
+            const auto t1 = padeTanh (satGainA * dg * y) * inverseSatGainA;
+            const auto t2 = satBlend * padeTanh (satGainB * t1) * inverseSatGainB + satRest * t1;
+            auto all = broadcast (1.6f) * padeTanh (t2) + broadcast (0.6f) * padeTanh (t2 * t2 * t2);
+
+            if (allMode < 0.999999f)
+                all = m + (all - m) * broadcast (allMode);
+
+            m = all;
+        }
+
+        if (stage.driveAmount > 0.0f)
+            m = set (stage.drive (left (m), driveToneFilters[0], driveMakeup),
+                     stage.drive (right (m), driveToneFilters[1], driveMakeup));
+
+        auto u = presence.processSample (m);
+        const auto tOut = r.outputTransformer[i];
+
+        if (tOut > 1.0e-6f)
+        {
+            const auto e = transformerShelf.processSample (midBell.processSample (lowBell.processSample (u * dTransformer)));
+            const auto tt = broadcast (tOut);
+            u = tt * e + (one - tt) * u;
+        }
+
+        u = depthShelf.processSample (u);
+        u = tiltHigh.processSample (tiltLow.processSample (u));
+
+        const auto gainOut = broadcast ((stage.allModeGain - 1.0f) * allMode + 1.0f) * u * dOut
+                             * broadcast (r.outputGain[i]) * broadcast (vintageMakeup);
+        x[0][i] = left (gainOut);
+        x[1][i] = right (gainOut);
+    }
+
+    transformerDrift.storeInto (drift, AnalogueDrift::outputTransformer);
+    outputDrift.storeInto (drift, AnalogueDrift::output);
+    filters.transfer (colourFilters, vintageHarmonicsLowPass, false);
+}
+
+void CompressorEngine::runInputStage (juce::AudioBuffer<float>& block, int numChannels, SampleRamps& r) noexcept
 {
     const auto n = block.getNumSamples();
-    float* out[2] { block.getWritePointer (0), block.getWritePointer (1) };
 
-    ReleaseShapeCurve curve = releaseShapeCurveCache;
+    for (int k = 0; k < numChannels; ++k)
+    {
+        const auto ku = (size_t) k;
+        auto* x = block.getWritePointer (k);
+        auto* s = scratch.getWritePointer (sideChain0 + k);
+        DriftTrack inputDrift (drift, AnalogueDrift::input, k);
+        DriftTrack transformerDrift (drift, AnalogueDrift::inputTransformer, k);
+        auto lowShelf = inputTransformerLowShelf[ku];
+        auto highShelf = inputTransformerHighShelf[ku];
+        auto highPass = sideChainFilters[ku].highPass;
+        auto lowPass = sideChainFilters[ku].lowPass;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto dIn = inputDrift.next();
+            const auto D = transformerDrift.next();
+            auto xk = r.inputGain[i] * x[i] * dIn;
+            const auto t = r.inputTransformer[i];
+
+            if (t > 1.0e-6f)
+            {
+                const auto v = r.vintage[i];
+                float pre, driveFactor;
+
+                if (r.vintage.ramping())
+                {
+                    pre = ((1.0f - D) * v + D) * xk;
+                    driveFactor = (D - 1.0f) * v + 1.0f;
+                }
+                else
+                {
+                    // Settled at one end: vintage drifts the saturation drive,
+                    // otherwise the level into the shelves.
+                    pre = v >= 0.5f ? xk : D * xk;
+                    driveFactor = v >= 0.5f ? D : 1.0f;
+                }
+
+                const auto y = highShelf.processSample (lowShelf.processSample (pre));
+                xk = t * inputTransformerSaturate (y, driveFactor) + (1.0f - t) * xk;
+            }
+
+            x[i] = xk;
+
+            const auto O = r.highPassAmount[i];
+            auto sk = (1.0f - O) * xk + O * highPass.processSample (xk);
+
+            if (i < r.lowPassActiveSamples)
+            {
+                const auto F = r.lowPassFade.values[i];
+                sk = (1.0f - F) * sk + F * lowPass.processSample (sk);
+            }
+
+            s[i] = sk;
+        }
+
+        inputDrift.storeInto (drift, AnalogueDrift::input, k);
+        transformerDrift.storeInto (drift, AnalogueDrift::inputTransformer, k);
+        inputTransformerLowShelf[ku] = lowShelf;
+        inputTransformerHighShelf[ku] = highShelf;
+        sideChainFilters[ku].highPass = highPass;
+        sideChainFilters[ku].lowPass = lowPass;
+    }
+
+    advanceUnusedDrift (drift, AnalogueDrift::input, numChannels, n);
+    advanceUnusedDrift (drift, AnalogueDrift::inputTransformer, numChannels, n);
+
+    // A switch that has turned off leaves its filters at rest.
+    if (sideChainLowPassState == 0)
+        for (auto& pair : sideChainFilters)
+            pair.resetLowPass();
+}
+
+ReleaseContext CompressorEngine::makeReleaseContext (const BlockControls& c, const ReleaseShapeCurve& curve,
+                                                    bool voicingOnChannelLaws) const noexcept
+{
     ReleaseContext ctx;
     ctx.curve = &curve;
     ctx.releaseAltMode = c.releaseAltMode;
-    ctx.voicing = false;
+    ctx.voicing = voicingOnChannelLaws;
     ctx.speed = c.speed;
     ctx.tail = c.tail;
     ctx.dc = c.dc;
     ctx.fastReleaseFloor = fastReleaseFloor;
     ctx.slowReleaseFloor = slowReleaseFloor;
     ctx.sampleRate = sampleRateF();
+    return ctx;
+}
+
+void CompressorEngine::runStereoDetectors (int n, const BlockControls& c, SampleRamps& r) noexcept
+{
+    const float* s[2] { scratch.getReadPointer (sideChain0), scratch.getReadPointer (sideChain1) };
+    float* gainsOut[2] { scratch.getWritePointer (gains0), scratch.getWritePointer (gains1) };
+    float* detailOut[2] { scratch.getWritePointer (detailGains0), scratch.getWritePointer (detailGains1) };
+
+    ReleaseShapeCurve curve = releaseShapeCurveCache;
+    auto ctx = makeReleaseContext (c, curve, false);
 
     const auto vintage = vintageActive;
-    auto& stage = r.stage;
+    DriftTrack grDrift[2] { { drift, AnalogueDrift::gainReduction, 0 }, { drift, AnalogueDrift::gainReduction, 1 } };
+
+    // The state lives in locals for the loop, so the stores to the output
+    // arrays cannot force it to be reloaded.
+    auto linked = linkedDetector;
+    auto channel = channelDetectors;
+    auto lastGains = lastChannelGains;
+    auto smallest = smallestGains;
+    auto vintageDb = vintageGainDb;
+    auto boostGains = detailGains;
+    auto boostDb = detailGainsDb;
+    DetailSlew slew { detailRiseCoef, slowReleaseCoef, detailFallStepDb, detailRiseStepDb };
 
     for (int i = 0; i < n; ++i)
     {
-        const auto& rec = detectorCoefficientsPerSample ? detectorCoefficientBuffer[(size_t) i]
-                                                        : currentDetectorCoefficients;
-        slowReleaseCoef = rec.slowReleaseCoef;
+        const auto& rec = recordAt (i);
+        slew.releaseCoef = rec.slowReleaseCoef;
         ctx.record = &rec;
 
-        drift.advance();
-
-        stage.driveAmount = r.drive.next();
+        const float grDriftGain[2] { grDrift[0].next(), grDrift[1].next() };
         const auto L = linkRamping ? linkPerSample[(size_t) i] : r.linkValue;
-        const auto highPassAmount = r.highPassAmount.next();
-        const auto lowPassFade = sideChainLowPassFade.getNextValue();
 
         ctx.shapeRamping = releaseShapeSmoother.isSmoothing();
         if (ctx.shapeRamping)
             curve = makeReleaseShapeCurve (releaseShapeSmoother.getNextValue());
 
-        const auto v = r.vintage.next();
-        const auto inGain = r.inputGain.next();
-        const auto transformer = r.inputTransformer.next();
-        const auto outGain = r.outputGain.next();
-        const auto outTransformer = r.outputTransformer.next();
-
-        float x[2], s[2];
-
-        for (int k = 0; k < 2; ++k)
-        {
-            const auto ku = (size_t) k;
-            auto xk = inGain * out[k][i] * drift.gain (AnalogueDrift::input, k);
-
-            if (transformer > 1.0e-6f)
-            {
-                const auto D = drift.gain (AnalogueDrift::inputTransformer, k);
-                float pre, drive;
-
-                if (r.vintage.ramping)
-                {
-                    pre = ((1.0f - D) * v + D) * xk;
-                    drive = (D - 1.0f) * v + 1.0f;
-                }
-                else
-                {
-                    pre = v >= 0.5f ? xk : D * xk;
-                    drive = v >= 0.5f ? D : 1.0f;
-                }
-
-                const auto y = inputTransformerHighShelf[ku].processSample (inputTransformerLowShelf[ku].processSample (pre));
-                xk = transformer * inputTransformerSaturate (y, drive) + (1.0f - transformer) * xk;
-            }
-
-            x[k] = xk;
-
-            auto& pair = sideChainFilters[ku];
-            auto sk = (1.0f - highPassAmount) * xk + highPassAmount * pair.highPass.processSample (xk);
-
-            if (sideChainLowPassState != 0)
-                sk = (1.0f - lowPassFade) * sk + lowPassFade * pair.lowPass.processSample (sk);
-
-            s[k] = sk;
-        }
-
-        sideChainLowPassSwitchStep();
-
+        const float s0 = s[0][i], s1 = s[1][i];
         float level[2], linkedLevel;
 
         if (vintage)
         {
-            const auto a0 = vintageLevel (s[0], lastChannelGains[0]);
-            const auto a1 = vintageLevel (s[1], lastChannelGains[1]);
+            const auto a0 = vintageLevel (s0, lastGains[0]);
+            const auto a1 = vintageLevel (s1, lastGains[1]);
             level[0] = std::max (1.0e-12f, a0);
             level[1] = std::max (1.0e-12f, a1);
             linkedLevel = std::max (1.0e-12f, 0.85f * std::max (a0, a1) + 0.075f * (a0 + a1));
         }
         else
         {
-            level[0] = std::abs (s[0]);
-            level[1] = std::abs (s[1]);
+            level[0] = std::abs (s0);
+            level[1] = std::abs (s1);
             linkedLevel = std::max (level[0], level[1]);
         }
 
-        linkedDetectorStep (linkedDetector, linkedLevel, vintage, ctx);
-        channelDetectorStep (channelDetectors[0], level[0], vintage, ctx);
-        channelDetectorStep (channelDetectors[1], level[1], vintage, ctx);
+        linkedDetectorStep (linked, linkedLevel, vintage, ctx);
+        channelDetectorStep (channel[0], level[0], vintage, ctx);
+        channelDetectorStep (channel[1], level[1], vintage, ctx);
 
         // Gain computer and stereo link. Per-channel levels are only needed
         // while the link is not complete.
         const auto T = rec.thresholdDb;
         const auto R = rec.ratio;
         const auto fullyLinked = L == 1.0f;
-        const auto eL = dB (linkedDetector.envelope + 1.0e-12f);
+        const auto eL = dB (linked.envelope + 1.0e-12f);
         float e[2] { eL, eL };
         const auto& detail = detailRamping ? makeDetailCurve (detailPerSample[(size_t) i]) : r.detailCurve;
+
         if (! fullyLinked)
         {
-            e[0] = dB (channelDetectors[0].envelope + 1.0e-12f);
-            e[1] = dB (channelDetectors[1].envelope + 1.0e-12f);
+            e[0] = dB (channel[0].envelope + 1.0e-12f);
+            e[1] = dB (channel[1].envelope + 1.0e-12f);
         }
 
         float gain[2];
@@ -965,9 +1336,9 @@ void CompressorEngine::runStereoLoop (juce::AudioBuffer<float>& block, const Blo
             if (L >= 0.999999f)
             {
                 const auto target = dB (std::clamp (gL, 1.0e-12f, 1.0f));
-                const auto state = vintageGainStep ((vintageGainDb[0] + vintageGainDb[1]) / 2.0f, target,
+                const auto state = vintageGainStep ((vintageDb[0] + vintageDb[1]) / 2.0f, target,
                                                     vintageGainAttackCoef, vintageGainReleaseCoef);
-                vintageGainDb = { state, state };
+                vintageDb = { state, state };
                 gain[0] = gain[1] = decibelsToGainOrZero (state);
             }
             else
@@ -976,9 +1347,9 @@ void CompressorEngine::runStereoLoop (juce::AudioBuffer<float>& block, const Blo
                 {
                     const auto h = (1.0f - L) * softKneeGain (e[k], T, R, knee) + L * gL;
                     const auto target = dB (std::clamp (h, 1.0e-12f, 1.0f));
-                    vintageGainDb[k] = vintageGainStep (vintageGainDb[k], target, vintageGainAttackCoef,
+                    vintageDb[k] = vintageGainStep (vintageDb[k], target, vintageGainAttackCoef,
                                                         vintageGainReleaseCoef);
-                    gain[k] = decibelsToGainOrZero (vintageGainDb[k]);
+                    gain[k] = decibelsToGainOrZero (vintageDb[k]);
                 }
             }
         }
@@ -1000,130 +1371,74 @@ void CompressorEngine::runStereoLoop (juce::AudioBuffer<float>& block, const Blo
         for (int k = 0; k < 2; ++k)
         {
             const auto ku = (size_t) k;
-            auto g = gain[k] * drift.gain (AnalogueDrift::gainReduction, k);
+            auto g = gain[k] * grDriftGain[k];
             g = applyVintageSwitchRamp (k, g);
-            smallestGains[ku] = std::min (smallestGains[ku], g);
-            lastChannelGains[ku] = g;
-            gain[k] = g;
+            smallest[ku] = std::min (smallest[ku], g);
+            lastGains[ku] = g;
+            gainsOut[k][i] = g;
         }
 
-        // Detail.
+        const auto bL = detailBoostDb (eL, T, detail);
+
+        if (L >= 0.999f)
         {
-            const auto bL = detailBoostDb (eL, T, detail);
-
-            if (L >= 0.999f)
-            {
-                const auto t0 = fullyLinked ? bL : (1.0f - L) * detailBoostDb (e[0], T, detail) + L * bL;
-                const auto d0 = slewDetailGain (0, t0);
-                detailGains[0] = detailGainFromDb (d0);
-                detailGainsDb[1] = detailGainsDb[0];
-                detailGains[1] = detailGains[0];
-            }
-            else
-            {
-                for (int k = 0; k < 2; ++k)
-                {
-                    const auto tk = (1.0f - L) * detailBoostDb (e[k], T, detail) + L * bL;
-                    detailGains[(size_t) k] = detailGainFromDb (slewDetailGain (k, tk));
-                }
-            }
+            const auto t0 = fullyLinked ? bL : (1.0f - L) * detailBoostDb (e[0], T, detail) + L * bL;
+            boostGains[0] = detailGainFromDb (slew.step (boostDb[0], t0));
+            boostDb[1] = boostDb[0];
+            boostGains[1] = boostGains[0];
         }
-
-        const auto driveMakeup = r.drive.ramping ? decibelsToGainOrZero (-4.0f * stage.driveAmount) : r.driveMakeup;
-        const auto vintageMakeup = r.vintage.ramping ? decibelsToGainOrZero (-5.0f * v) : r.vintageMakeup;
-
-        for (int k = 0; k < 2; ++k)
+        else
         {
-            const auto ku = (size_t) k;
-            auto y = x[k] * gain[k];
-
-            if (v > 1.0e-6f)
+            for (int k = 0; k < 2; ++k)
             {
-                const auto h = padeTanh (1.1f * y);
-                y += v * vintageHarmonicsLowPass[ku].processSample (0.5f * h * h + 0.7f * h);
+                const auto tk = (1.0f - L) * detailBoostDb (e[k], T, detail) + L * bL;
+                boostGains[(size_t) k] = detailGainFromDb (slew.step (boostDb[(size_t) k], tk));
             }
-
-            out[k][i] = stage.process (y, k, detailGains[ku], outGain, outTransformer, driveMakeup, rec.allMode)
-                        * vintageMakeup;
         }
+
+        detailOut[0][i] = boostGains[0];
+        detailOut[1][i] = boostGains[1];
     }
+
+    grDrift[0].storeInto (drift, AnalogueDrift::gainReduction, 0);
+    grDrift[1].storeInto (drift, AnalogueDrift::gainReduction, 1);
+    linkedDetector = linked;
+    channelDetectors = channel;
+    lastChannelGains = lastGains;
+    smallestGains = smallest;
+    vintageGainDb = vintageDb;
+    detailGains = boostGains;
+    detailGainsDb = boostDb;
+
+    if (n > 0)
+        slowReleaseCoef = slew.releaseCoef;
 }
 
-void CompressorEngine::runMonoLoop (juce::AudioBuffer<float>& block, const BlockControls& c, SampleRamps& r) noexcept
+void CompressorEngine::runMonoDetector (int n, const BlockControls& c, SampleRamps& r) noexcept
 {
-    const auto n = block.getNumSamples();
-    auto* out = block.getWritePointer (0);
+    const auto* s = scratch.getReadPointer (sideChain0);
+    auto* gainsOut = scratch.getWritePointer (gains0);
+    auto* detailOut = scratch.getWritePointer (detailGains0);
 
     ReleaseShapeCurve curve = releaseShapeCurveCache;
-    ReleaseContext ctx;
-    ctx.curve = &curve;
-    ctx.releaseAltMode = c.releaseAltMode;
-    ctx.voicing = c.releaseAltMode;
-    ctx.speed = c.speed;
-    ctx.tail = c.tail;
-    ctx.dc = c.dc;
-    ctx.fastReleaseFloor = fastReleaseFloor;
-    ctx.slowReleaseFloor = slowReleaseFloor;
-    ctx.sampleRate = sampleRateF();
+    auto ctx = makeReleaseContext (c, curve, c.releaseAltMode);
 
     const auto vintage = vintageActive;
-    auto& stage = r.stage;
     auto& detector = channelDetectors[0];
+    DriftTrack grDrift (drift, AnalogueDrift::gainReduction, 0);
 
     for (int i = 0; i < n; ++i)
     {
-        const auto& rec = detectorCoefficientsPerSample ? detectorCoefficientBuffer[(size_t) i]
-                                                        : currentDetectorCoefficients;
+        const auto& rec = recordAt (i);
         slowReleaseCoef = rec.slowReleaseCoef;
         ctx.record = &rec;
-
-        drift.advance();
-
-        stage.driveAmount = r.drive.next();
-        const auto highPassAmount = r.highPassAmount.next();
-        const auto lowPassFade = sideChainLowPassFade.getNextValue();
+        const auto grDriftGain = grDrift.next();
 
         ctx.shapeRamping = releaseShapeSmoother.isSmoothing();
         if (ctx.shapeRamping)
             curve = makeReleaseShapeCurve (releaseShapeSmoother.getNextValue());
 
-        const auto v = r.vintage.next();
-        const auto inGain = r.inputGain.next();
-        const auto transformer = r.inputTransformer.next();
-        const auto outGain = r.outputGain.next();
-        const auto outTransformer = r.outputTransformer.next();
-
-        auto x = inGain * out[i] * drift.gain (AnalogueDrift::input, 0);
-
-        if (transformer > 1.0e-6f)
-        {
-            const auto D = drift.gain (AnalogueDrift::inputTransformer, 0);
-            float pre, drive;
-
-            if (r.vintage.ramping)
-            {
-                pre = ((1.0f - D) * v + D) * x;
-                drive = (D - 1.0f) * v + 1.0f;
-            }
-            else
-            {
-                pre = v >= 0.5f ? x : D * x;
-                drive = v >= 0.5f ? D : 1.0f;
-            }
-
-            const auto y = inputTransformerHighShelf[0].processSample (inputTransformerLowShelf[0].processSample (pre));
-            x = transformer * inputTransformerSaturate (y, drive) + (1.0f - transformer) * x;
-        }
-
-        auto& pair = sideChainFilters[0];
-        auto s = (1.0f - highPassAmount) * x + highPassAmount * pair.highPass.processSample (x);
-
-        if (sideChainLowPassState != 0)
-            s = (1.0f - lowPassFade) * s + lowPassFade * pair.lowPass.processSample (s);
-
-        sideChainLowPassSwitchStep();
-
-        const auto level = vintage ? std::max (1.0e-12f, vintageLevel (s, lastChannelGains[0])) : std::abs (s);
+        const auto level = vintage ? std::max (1.0e-12f, vintageLevel (s[i], lastChannelGains[0])) : std::abs (s[i]);
         channelDetectorStep (detector, level, vintage, ctx);
 
         const auto T = rec.thresholdDb;
@@ -1143,40 +1458,124 @@ void CompressorEngine::runMonoLoop (juce::AudioBuffer<float>& block, const Block
             gain = hardKneeGain (e, T, R);
         }
 
-        gain *= drift.gain (AnalogueDrift::gainReduction, 0);
-        gain = applyVintageSwitchRamp (0, gain);
+        gain = applyVintageSwitchRamp (0, gain * grDriftGain);
         smallestGains[0] = std::min (smallestGains[0], gain);
         lastChannelGains[0] = gain;
+        gainsOut[i] = gain;
 
         const auto& detail = detailRamping ? makeDetailCurve (detailPerSample[(size_t) i]) : r.detailCurve;
         detailGains[0] = detailGainFromDb (slewDetailGain (0, detailBoostDb (e, T, detail)));
-
-        const auto driveMakeup = r.drive.ramping ? decibelsToGainOrZero (-4.0f * stage.driveAmount) : r.driveMakeup;
-        const auto vintageMakeup = r.vintage.ramping ? decibelsToGainOrZero (-5.0f * v) : r.vintageMakeup;
-
-        auto y = x * gain;
-
-        if (v > 1.0e-6f)
-        {
-            const auto h = padeTanh (1.1f * y);
-            y += v * vintageHarmonicsLowPass[0].processSample (0.5f * h * h + 0.7f * h);
-        }
-
-        out[i] = stage.process (y, 0, detailGains[0], outGain, outTransformer, driveMakeup, rec.allMode) * vintageMakeup;
+        detailOut[i] = detailGains[0];
     }
+
+    grDrift.storeInto (drift, AnalogueDrift::gainReduction, 0);
+    advanceUnusedDrift (drift, AnalogueDrift::gainReduction, 1, n);
+}
+
+template <int numChannels>
+void CompressorEngine::runOutputChannels (juce::AudioBuffer<float>& block, SampleRamps& r) noexcept
+{
+    // The channels run side by side in one loop: their filter chains are
+    // independent, which keeps the processor busy.
+    const auto n = block.getNumSamples();
+    auto stage = r.stage;
+    float* x[numChannels];
+    const float* gains[numChannels];
+    const float* detail[numChannels];
+    DriftTrack transformerDrift[numChannels], outputDrift[numChannels];
+    ColourChannelFilters filters[numChannels];
+    Biquad<float> harmonics[numChannels];
+
+    for (int k = 0; k < numChannels; ++k)
+    {
+        x[k] = block.getWritePointer (k);
+        gains[k] = scratch.getReadPointer (gains0 + k);
+        detail[k] = scratch.getReadPointer (detailGains0 + k);
+        transformerDrift[k] = DriftTrack (drift, AnalogueDrift::outputTransformer, k);
+        outputDrift[k] = DriftTrack (drift, AnalogueDrift::output, k);
+        filters[k] = colourFilters[(size_t) k];
+        harmonics[k] = vintageHarmonicsLowPass[(size_t) k];
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto v = r.vintage[i];
+        stage.driveAmount = r.drive[i];
+        const auto driveMakeup = r.drive.ramping() ? decibelsToGainOrZero (-4.0f * stage.driveAmount) : r.driveMakeup;
+        const auto vintageMakeup = r.vintage.ramping() ? decibelsToGainOrZero (-5.0f * v) : r.vintageMakeup;
+        const auto outGain = r.outputGain[i];
+        const auto outTransformer = r.outputTransformer[i];
+        const auto allMode = recordAt (i).allMode;
+
+        for (int k = 0; k < numChannels; ++k)
+        {
+            const auto dOut = outputDrift[k].next();
+            const auto dTransformer = transformerDrift[k].next();
+            auto y = x[k][i] * gains[k][i];
+
+            if (v > 1.0e-6f)
+            {
+                const auto h = padeTanh (1.1f * y);
+                y += v * harmonics[k].processSample (0.5f * h * h + 0.7f * h);
+            }
+
+            x[k][i] = stage.process (y, filters[k], driveToneFilters[(size_t) k], detail[k][i], outGain, outTransformer,
+                                     driveMakeup, allMode, dTransformer, dOut)
+                      * vintageMakeup;
+        }
+    }
+
+    for (int k = 0; k < numChannels; ++k)
+    {
+        transformerDrift[k].storeInto (drift, AnalogueDrift::outputTransformer, k);
+        outputDrift[k].storeInto (drift, AnalogueDrift::output, k);
+        colourFilters[(size_t) k] = filters[k];
+        vintageHarmonicsLowPass[(size_t) k] = harmonics[k];
+    }
+}
+
+void CompressorEngine::runOutputStage (juce::AudioBuffer<float>& block, int numChannels, SampleRamps& r) noexcept
+{
+    if (numChannels >= 2)
+        runStereoOutputStage (block, r);
+    else
+        runOutputChannels<1> (block, r);
+
+    advanceUnusedDrift (drift, AnalogueDrift::outputTransformer, numChannels, block.getNumSamples());
+    advanceUnusedDrift (drift, AnalogueDrift::output, numChannels, block.getNumSamples());
 }
 
 //==============================================================================
 void CompressorEngine::applyDcBlockers (juce::AudioBuffer<float>& block) noexcept
 {
     const auto channels = std::min (block.getNumChannels(), 2);
+    const auto n = block.getNumSamples();
+
+    if (channels == 2)
+    {
+        stereo::Biquad2d filter;
+        filter.load (dcBlockers[0], dcBlockers[1]);
+        auto* x0 = block.getWritePointer (0);
+        auto* x1 = block.getWritePointer (1);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto y = filter.processSample (_mm_cvtps_pd (_mm_set_ps (0.0f, 0.0f, x1[i], x0[i])));
+            const auto f = _mm_cvtpd_ps (y);
+            x0[i] = _mm_cvtss_f32 (f);
+            x1[i] = _mm_cvtss_f32 (_mm_shuffle_ps (f, f, _MM_SHUFFLE (1, 1, 1, 1)));
+        }
+
+        filter.store (dcBlockers[0], dcBlockers[1]);
+        return;
+    }
 
     for (int k = 0; k < channels; ++k)
     {
         auto filter = dcBlockers[(size_t) k];
         auto* x = block.getWritePointer (k);
 
-        for (int i = 0; i < block.getNumSamples(); ++i)
+        for (int i = 0; i < n; ++i)
             x[i] = (float) filter.processSample ((double) x[i]);
 
         dcBlockers[(size_t) k] = filter;
@@ -1201,23 +1600,40 @@ void CompressorEngine::applyLimiter (juce::AudioBuffer<float>& block) noexcept
 
     if (block.getNumChannels() >= 2 && limiterGains.size() >= 2)
     {
+        // Lanes: channel 0, channel 1, and the linked gain in lane 2; each lane
+        // computes limiterGainFor exactly.
+        using namespace stereo;
         auto* x0 = block.getWritePointer (0);
         auto* x1 = block.getWritePointer (1);
+        Lanes gains { _mm_set_ps (1.0f, linkedLimiterGain, limiterGains[1], limiterGains[0]) };
+        const auto ceiling = broadcast (limiterCeiling), clipLevel = broadcast (limiterClipLevel);
+        const auto one = broadcast (1.0f), tiny = broadcast (1.0e-20f);
+        const auto clipLanes = [clipLevel] (Lanes v) { return max (min (v, clipLevel), Lanes { _mm_sub_ps (_mm_setzero_ps(), clipLevel.v) }); };
 
         for (int i = 0; i < n; ++i)
         {
-            const auto rel = release.next();
+            const auto rel = broadcast (release.next());
             const auto on = limiterOnAmount.getNextValue();
             const auto L = std::clamp (linkRamping ? linkPerSample[(size_t) i] : linkSmoother.getCurrentValue(), 0.0f, 1.0f);
             const auto a0 = x0[i], a1 = x1[i];
 
-            linkedLimiterGain = limiterGainFor (std::max (std::abs (a0), std::abs (a1)), linkedLimiterGain, rel);
-            limiterGains[0] = limiterGainFor (std::abs (a0), limiterGains[0], rel);
-            limiterGains[1] = limiterGainFor (std::abs (a1), limiterGains[1], rel);
+            const auto peaks = Lanes { _mm_set_ps (0.0f, std::max (std::abs (a0), std::abs (a1)), std::abs (a1), std::abs (a0)) };
+            auto g = select (greaterThan (peaks, ceiling), ceiling / max (tiny, peaks), one);
+            g = select (greaterOrEqual (g, gains), (one - rel) * g + rel * gains, g);
+            gains = g;
 
-            x0[i] = a0 + on * (L * clip (linkedLimiterGain * a0) + (1.0f - L) * clip (limiterGains[0] * a0) - a0);
-            x1[i] = a1 + on * (L * clip (linkedLimiterGain * a1) + (1.0f - L) * clip (limiterGains[1] * a1) - a1);
+            const auto a = set (a0, a1);
+            const Lanes linkedGain { _mm_shuffle_ps (g.v, g.v, _MM_SHUFFLE (2, 2, 2, 2)) };
+            const auto linkValue = broadcast (L);
+            const auto limited = a + broadcast (on) * (linkValue * clipLanes (linkedGain * a)
+                                                       + (one - linkValue) * clipLanes (g * a) - a);
+            x0[i] = left (limited);
+            x1[i] = right (limited);
         }
+
+        limiterGains[0] = left (gains);
+        limiterGains[1] = right (gains);
+        linkedLimiterGain = _mm_cvtss_f32 (_mm_shuffle_ps (gains.v, gains.v, _MM_SHUFFLE (2, 2, 2, 2)));
     }
     else
     {

@@ -54,6 +54,36 @@ public:
 private:
     struct BlockControls;
     struct SampleRamps;
+
+    // A control's value for each sample of the block: an array while its
+    // smoother ramps, one value otherwise.
+    struct PerSampleValues
+    {
+        const float* values = nullptr;
+        float constant = 0.0f;
+
+        bool ramping() const noexcept { return values != nullptr; }
+        float operator[] (int i) const noexcept { return values != nullptr ? values[i] : constant; }
+    };
+
+    enum ScratchChannel
+    {
+        sideChain0,
+        sideChain1,
+        gains0,
+        gains1,
+        detailGains0,
+        detailGains1,
+        inputGainRamp,
+        inputTransformerRamp,
+        highPassRamp,
+        lowPassFadeRamp,
+        vintageRamp,
+        driveRamp,
+        outputGainRamp,
+        outputTransformerRamp,
+        numScratchChannels
+    };
     struct SideChainFilterPair
     {
         Biquad<float> highPass, lowPass;
@@ -76,14 +106,33 @@ private:
     void updateVintageSwitch (bool vintageRequested) noexcept;
     void requestLimiterMode (int mode) noexcept;
     void updateSideChainLowPassSwitch (int lpfIndex) noexcept;
-    void sideChainLowPassSwitchStep() noexcept;
+    bool sideChainLowPassSwitchStep() noexcept;
     void updateFilterSelections (const BlockControls& c, int numSamples, int numChannels) noexcept;
     void computeDetectorCoefficients (int numSamples) noexcept;
     void fillPerSampleControls (int numSamples, int numChannels) noexcept;
     OutputColourStage makeColourStage (const BlockControls& c) noexcept;
 
-    void runStereoLoop (juce::AudioBuffer<float>& block, const BlockControls& c, SampleRamps& ramps) noexcept;
-    void runMonoLoop (juce::AudioBuffer<float>& block, const BlockControls& c, SampleRamps& ramps) noexcept;
+    // The sample loop runs as three passes, each over the whole block: the
+    // input stage and side chain per channel, the detectors and gain computer
+    // across the channels, and the output stage per channel. Every smoother and
+    // drift gain still advances once per sample, so the result is the same as
+    // one sample at a time.
+    PerSampleValues captureRamp (Smoother& s, int scratchChannel, int n) noexcept;
+    int runLowPassSwitch (int n) noexcept;
+    void runInputStage (juce::AudioBuffer<float>& block, int numChannels, SampleRamps& ramps) noexcept;
+    ReleaseContext makeReleaseContext (const BlockControls& c, const ReleaseShapeCurve& curve,
+                                       bool voicingOnChannelLaws) const noexcept;
+    void runStereoDetectors (int n, const BlockControls& c, SampleRamps& ramps) noexcept;
+    void runMonoDetector (int n, const BlockControls& c, SampleRamps& ramps) noexcept;
+    void runOutputStage (juce::AudioBuffer<float>& block, int numChannels, SampleRamps& ramps) noexcept;
+    void runStereoInputStage (juce::AudioBuffer<float>& block, SampleRamps& ramps) noexcept;
+    void runStereoOutputStage (juce::AudioBuffer<float>& block, SampleRamps& ramps) noexcept;
+    template <int numChannels>
+    void runOutputChannels (juce::AudioBuffer<float>& block, SampleRamps& ramps) noexcept;
+    const DetectorCoefficients& recordAt (int i) const noexcept
+    {
+        return detectorCoefficientsPerSample ? detectorCoefficientBuffer[(size_t) i] : currentDetectorCoefficients;
+    }
 
     void applyDcBlockers (juce::AudioBuffer<float>& block) noexcept;
     void applyLimiter (juce::AudioBuffer<float>& block) noexcept;
@@ -108,7 +157,8 @@ private:
     std::array<SideChainFilterPair, 2> sideChainFilters;
     Coefficients sideChainHighPassCoefficients, sideChainLowPassCoefficients;
     std::array<Biquad<float>, 2> inputTransformerLowShelf, inputTransformerHighShelf;
-    ColourStageFilters colourFilters;
+    std::array<ColourChannelFilters, 2> colourFilters;
+    std::array<juce::dsp::StateVariableTPTFilter<float>, 2> driveToneFilters;
     std::array<Biquad<double>, 2> dcBlockers;
     std::array<Biquad<float>, 2> vintageHarmonicsLowPass;
 
@@ -172,6 +222,7 @@ private:
     std::array<float, 2> smallestGains { 1.0f, 1.0f }; // per block, for the gain-reduction meter
 
     juce::AudioBuffer<float> dryBuffer;
+    juce::AudioBuffer<float> scratch; // per-sample values passed between the passes
     std::array<uint32_t, 2> wobblePhases { 0xA5A51234u, 0x5A5A9876u };
 
     JUCE_DECLARE_NON_COPYABLE (CompressorEngine)

@@ -77,35 +77,13 @@ void blendedRelease (EnvelopeDetector& d, float level, const ReleaseContext& ctx
 }
 } // namespace
 
-void attackStep (EnvelopeDetector& d, float level, const DetectorCoefficients& r, bool vintage) noexcept
-{
-    if (vintage)
-    {
-        const auto u = std::clamp (std::max (level - d.envelope, 0.0f) / std::max (1.0e-12f, level), 0.0f, 1.0f);
-        const auto w = (3.0f - 2.0f * u) * u * u;
-        const auto c = (1.0f - w) * r.fastAttackCoef + w * r.attackCoef;
-        d.envelope = c * (d.envelope - level) + level;
-    }
-    else
-    {
-        d.envelope = r.attackCoef * (d.envelope - level) + level;
-    }
-
-    d.inRelease = false;
-    d.holdSamples = 0;
-}
-
 void releaseLawLinkedVintage (EnvelopeDetector& d, float level, const ReleaseContext& ctx) noexcept
 {
     const auto& r = *ctx.record;
     const auto& c = *ctx.curve;
 
     if (c.centred && ! ctx.shapeRamping)
-    {
-        plainRelease (d, level, r);
-        d.inRelease = true;
-        return;
-    }
+        return plainReleaseStep (d, level, r);
 
     const auto w = std::clamp ((r.releaseMs - 50.0f) / 450.0f, 0.0f, 1.0f);
     const auto depth = (1.0f - w) + w * (0.85f + 0.15f * std::clamp (d.envelope / r.thresholdGain, 0.0f, 1.0f));
@@ -153,7 +131,9 @@ void releaseLawLinkedNormal (EnvelopeDetector& d, float level, const ReleaseCont
     const auto depth = alt ? juce::jmap (ctx.speed, 0.8f, 0.6f) : 0.85f;
     const auto T = r.releaseSec
                    * ((1.0f - w) + w * (depth + (1.0f - depth) * std::clamp (d.envelope / r.thresholdGain, 0.0f, 1.0f)));
-    const auto plainC = onePoleCoefficient (T, ctx.sampleRate);
+    // Short releases have w = 0, so T is exactly releaseSec and its coefficient
+    // is the record's own.
+    const auto plainC = w == 0.0f ? r.releaseCoef : onePoleCoefficient (T, ctx.sampleRate);
 
     if (! d.inRelease)
     {
@@ -198,11 +178,7 @@ void releaseLawChannelVintage (EnvelopeDetector& d, float level, const ReleaseCo
     const auto& c = *ctx.curve;
 
     if (c.centred && ! ctx.shapeRamping)
-    {
-        plainRelease (d, level, r);
-        d.inRelease = true;
-        return;
-    }
+        return plainReleaseStep (d, level, r);
 
     const auto side = sideOf (c);
     float startFactor = 0.45f, fastFactor = 0.7f, slowFactor = 1.7f * std::abs (c.x) + 1.8f;
@@ -240,11 +216,7 @@ void releaseLawChannelNormal (EnvelopeDetector& d, float level, const ReleaseCon
     const auto& c = *ctx.curve;
 
     if (c.centred)
-    {
-        plainRelease (d, level, r);
-        d.inRelease = true;
-        return;
-    }
+        return plainReleaseStep (d, level, r);
 
     const auto side = sideOf (c);
 

@@ -32,7 +32,31 @@ struct ReleaseContext
 
 // Attack step for E < level: the normal one-pole, or in vintage mode a blend
 // that catches small overshoots with the fast coefficient.
-void attackStep (EnvelopeDetector& d, float level, const DetectorCoefficients& r, bool vintage) noexcept;
+inline void attackStep (EnvelopeDetector& d, float level, const DetectorCoefficients& r, bool vintage) noexcept
+{
+    if (vintage)
+    {
+        const auto u = std::clamp (std::max (level - d.envelope, 0.0f) / std::max (1.0e-12f, level), 0.0f, 1.0f);
+        const auto w = (3.0f - 2.0f * u) * u * u;
+        const auto c = (1.0f - w) * r.fastAttackCoef + w * r.attackCoef;
+        d.envelope = c * (d.envelope - level) + level;
+    }
+    else
+    {
+        d.envelope = r.attackCoef * (d.envelope - level) + level;
+    }
+
+    d.inRelease = false;
+    d.holdSamples = 0;
+}
+
+// The plain one-pole release every law falls back to at the centre of the
+// release-shape curve.
+inline void plainReleaseStep (EnvelopeDetector& d, float level, const DetectorCoefficients& r) noexcept
+{
+    d.envelope = r.releaseCoef * (d.envelope - level) + level;
+    d.inRelease = true;
+}
 
 // The four release laws for E >= level.
 void releaseLawLinkedVintage (EnvelopeDetector& d, float level, const ReleaseContext& ctx) noexcept;  // law A
@@ -40,20 +64,53 @@ void releaseLawLinkedNormal (EnvelopeDetector& d, float level, const ReleaseCont
 void releaseLawChannelVintage (EnvelopeDetector& d, float level, const ReleaseContext& ctx) noexcept; // law C
 void releaseLawChannelNormal (EnvelopeDetector& d, float level, const ReleaseContext& ctx) noexcept;  // law D
 
+// The common cases run inline here, each exactly as its law computes it: the
+// attack, the plain release at the centre of the curve, and law B at the
+// centre with a short release (no hold, and its time is the record's).
 inline void linkedDetectorStep (EnvelopeDetector& d, float level, bool vintage, const ReleaseContext& ctx) noexcept
 {
+    const auto& r = *ctx.record;
+
     if (d.envelope < level)
-        attackStep (d, level, *ctx.record, vintage);
+    {
+        attackStep (d, level, r, vintage);
+    }
     else if (vintage)
-        releaseLawLinkedVintage (d, level, ctx);
+    {
+        if (ctx.curve->centred && ! ctx.shapeRamping)
+            plainReleaseStep (d, level, r);
+        else
+            releaseLawLinkedVintage (d, level, ctx);
+    }
+    else if (ctx.curve->centred && r.releaseMs <= (ctx.releaseAltMode ? 10.0f : 50.0f))
+    {
+        if (! d.inRelease)
+        {
+            d.releaseStart = 0.45f * (d.envelope - level) + level;
+            d.holdSamples = 0;
+        }
+
+        if (d.holdSamples > 0)
+            --d.holdSamples;
+        else
+            d.envelope = r.releaseCoef * (d.envelope - level) + level;
+
+        d.inRelease = true;
+    }
     else
+    {
         releaseLawLinkedNormal (d, level, ctx);
+    }
 }
 
 inline void channelDetectorStep (EnvelopeDetector& d, float level, bool vintage, const ReleaseContext& ctx) noexcept
 {
+    const auto& r = *ctx.record;
+
     if (d.envelope < level)
-        attackStep (d, level, *ctx.record, vintage);
+        attackStep (d, level, r, vintage);
+    else if (ctx.curve->centred && (! vintage || ! ctx.shapeRamping))
+        plainReleaseStep (d, level, r);
     else if (vintage)
         releaseLawChannelVintage (d, level, ctx);
     else

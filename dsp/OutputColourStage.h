@@ -1,21 +1,20 @@
 #pragma once
 
-#include "dsp/AnalogueDrift.h"
 #include "dsp/Biquad.h"
+#include "dsp/DspPrimitives.h"
 
 #include <juce_dsp/juce_dsp.h>
 
-// The per-channel filters of the output colour stage.
-struct ColourStageFilters
+// One channel's filters of the output colour stage.
+struct ColourChannelFilters
 {
-    std::array<juce::dsp::StateVariableTPTFilter<float>, 2> driveToneFilters;
-    std::array<Biquad<float>, 2> drivePresenceFilters;
-    std::array<Biquad<float>, 2> outputTransformerLowBell;
-    std::array<Biquad<float>, 2> outputTransformerMidBell;
-    std::array<Biquad<float>, 2> outputTransformerHighShelf;
-    std::array<Biquad<float>, 2> depthShelfFilters;
-    std::array<Biquad<float>, 2> tiltLowShelf;
-    std::array<Biquad<float>, 2> tiltHighShelf;
+    Biquad<float> drivePresence;
+    Biquad<float> outputTransformerLowBell;
+    Biquad<float> outputTransformerMidBell;
+    Biquad<float> outputTransformerHighShelf;
+    Biquad<float> depthShelf;
+    Biquad<float> tiltLowShelf;
+    Biquad<float> tiltHighShelf;
 };
 
 // Saturation, the all-mode saturators, the Drive waveshaper with its tone and
@@ -30,16 +29,13 @@ struct OutputColourStage
     float inverseSatGainB = 1.0f / 1.4f;
     float driveAmount = 0.0f;
     float driveScale = 0.5f;
-    ColourStageFilters* filters = nullptr;
-    const AnalogueDrift* drift = nullptr;
     float allModeGain = 1.5488166f;
 
-    float process (float y, int channel, float detailGain, float outGain, float outputTransformerAmount,
-                   float driveMakeup, float allMode) noexcept
+    // outputTransformerDrift and outputDrift are the channel's drift gains.
+    float process (float y, ColourChannelFilters& f, juce::dsp::StateVariableTPTFilter<float>& driveTone,
+                   float detailGain, float outGain, float outputTransformerAmount, float driveMakeup, float allMode,
+                   float outputTransformerDrift, float outputDrift) noexcept
     {
-        auto& f = *filters;
-        const auto k = (size_t) channel;
-
         auto m = plainSaturation (detailGain * y);
 
         if (allMode > 1.0e-6f)
@@ -55,27 +51,25 @@ struct OutputColourStage
         }
 
         if (driveAmount > 0.0f)
-            m = drive (m, channel, driveMakeup);
+            m = drive (m, driveTone, driveMakeup);
 
-        auto u = f.drivePresenceFilters[k].processSample (m);
+        auto u = f.drivePresence.processSample (m);
 
         if (outputTransformerAmount > 1.0e-6f)
         {
-            const auto e = f.outputTransformerHighShelf[k].processSample (f.outputTransformerMidBell[k].processSample (
-                f.outputTransformerLowBell[k].processSample (u * drift->gain (AnalogueDrift::outputTransformer, channel))));
+            const auto e = f.outputTransformerHighShelf.processSample (f.outputTransformerMidBell.processSample (
+                f.outputTransformerLowBell.processSample (u * outputTransformerDrift)));
             u = outputTransformerAmount * e + (1.0f - outputTransformerAmount) * u;
         }
 
-        u = f.depthShelfFilters[k].processSample (u);
-        u = f.tiltHighShelf[k].processSample (f.tiltLowShelf[k].processSample (u));
+        u = f.depthShelf.processSample (u);
+        u = f.tiltHighShelf.processSample (f.tiltLowShelf.processSample (u));
 
-        return ((allModeGain - 1.0f) * allMode + 1.0f) * u * drift->gain (AnalogueDrift::output, channel) * outGain;
+        return ((allModeGain - 1.0f) * allMode + 1.0f) * u * outputDrift * outGain;
     }
 
-private:
-    static float plainSaturation (float u) noexcept { return padeTanh (1.04f * u) / 1.04f; }
-
-    float drive (float m, int channel, float driveMakeup) noexcept
+    // The Drive waveshaper and its tone filter.
+    float drive (float m, juce::dsp::StateVariableTPTFilter<float>& tone, float driveMakeup) noexcept
     {
         const auto d = driveAmount;
         const auto curve = d < 0.5f ? 0.5f * d : 1.5f * (d - 0.5f) + 0.25f;
@@ -83,8 +77,11 @@ private:
         const auto t2 = t * t;
         const auto t3 = t2 * t;
         const auto w = padeTanh (t + 0.2f * t2 - 0.6f * t3 + 0.4f * t3 * t2);
-        const auto lp = filters->driveToneFilters[(size_t) channel].processSample (0, w);
+        const auto lp = tone.processSample (0, w);
         const auto o = (1.0f - d) * m + d * lp;
         return (0.15f * padeTanh (0.7f * o) + 0.85f * o) * driveMakeup;
     }
+
+private:
+    static float plainSaturation (float u) noexcept { return padeTanh (1.04f * u) / 1.04f; }
 };

@@ -177,51 +177,97 @@ INSTANTIATE_TEST_SUITE_P (
         LawCase { "D_positiveEndPastItsHold", Law::channelNormal, 1.0f, 100.0f, false, false, true, 0.4f, 0.1f, 0.35f,
                   lawDPositiveEnd, 0 }));
 
-TEST (ReleaseLawHold, FortyMillisecondsReleasesAtOnce)
+class ReleaseLawHold : public testing::Test
 {
-    DetectorCoefficients r = recordFor (40.0f);
-    const auto curve = makeReleaseShapeCurve (0.0f);
+protected:
+    const ReleaseContext& contextFor (float releaseMs, float shape)
+    {
+        record = recordFor (releaseMs);
+        curve = makeReleaseShapeCurve (shape);
+        ctx.record = &record;
+        ctx.curve = &curve;
+        ctx.releaseAltMode = shape < 0.5f;
+        ctx.sampleRate = (float) sr;
+        return ctx;
+    }
+
+    DetectorCoefficients record;
+    ReleaseShapeCurve curve;
     ReleaseContext ctx;
-    ctx.record = &r;
-    ctx.curve = &curve;
-    ctx.releaseAltMode = true;
-    ctx.sampleRate = (float) sr;
+};
+
+TEST_F (ReleaseLawHold, FortyMillisecondsReleasesAtOnce)
+{
+    const auto& c = contextFor (40.0f, 0.0f);
 
     for (auto law : { releaseLawLinkedNormal, releaseLawChannelNormal })
     {
         EnvelopeDetector d;
         d.envelope = 0.5f;
-        law (d, 0.1f, ctx);
+        law (d, 0.1f, c);
         EXPECT_EQ (d.holdSamples, 0);
         EXPECT_LT (d.envelope, 0.5f);
         EXPECT_TRUE (d.inRelease);
     }
 }
 
-TEST (ReleaseLawHold, AHeldReleaseKeepsItsStartAcrossCalls)
+TEST_F (ReleaseLawHold, AHeldReleaseKeepsItsStartAcrossCalls)
 {
-    DetectorCoefficients r = recordFor (41.0f);
-    const auto curve = makeReleaseShapeCurve (0.0f);
-    ReleaseContext ctx;
-    ctx.record = &r;
-    ctx.curve = &curve;
-    ctx.releaseAltMode = true;
-    ctx.sampleRate = (float) sr;
-
+    const auto& c = contextFor (41.0f, 0.0f);
     EnvelopeDetector d;
     d.envelope = 0.5f;
-    releaseLawChannelNormal (d, 0.1f, ctx);
+    releaseLawChannelNormal (d, 0.1f, c);
     const auto start = d.releaseStart;
     EXPECT_NEAR (start, 0.62f * 0.4f + 0.1f, 1e-6f); // start factor jmap (neg13 = 1, 0.45, 0.62)
 
     for (int i = 0; i < 528; ++i)
-        releaseLawChannelNormal (d, 0.1f, ctx);
+        releaseLawChannelNormal (d, 0.1f, c);
 
     EXPECT_EQ (d.holdSamples, 0);
     EXPECT_EQ (d.envelope, 0.5f);
-    releaseLawChannelNormal (d, 0.1f, ctx);
+    releaseLawChannelNormal (d, 0.1f, c);
     EXPECT_LT (d.envelope, 0.5f);
     EXPECT_EQ (d.releaseStart, start);
+}
+
+// The detector steps take shortcuts for the common cases; they must move the
+// envelope exactly as the laws themselves do.
+TEST_F (ReleaseLawHold, DetectorStepsMatchTheirLawsExactly)
+{
+    juce::Random random (5);
+
+    for (auto releaseMs : { 10.0f, 40.0f, 50.0f, 120.0f })
+    {
+        for (auto shape : { 0.5f, 0.2f, 0.9f })
+        {
+            for (auto vintage : { false, true })
+            {
+                const auto& c = contextFor (releaseMs, shape);
+                EnvelopeDetector viaStep, viaLawLinked, viaChannel, viaLawChannel;
+
+                for (int i = 0; i < 2000; ++i)
+                {
+                    const auto level = random.nextFloat() * (i % 400 < 100 ? 1.0f : 0.01f);
+                    linkedDetectorStep (viaStep, level, vintage, c);
+                    channelDetectorStep (viaChannel, level, vintage, c);
+
+                    if (viaLawLinked.envelope < level)
+                        attackStep (viaLawLinked, level, record, vintage);
+                    else
+                        (vintage ? releaseLawLinkedVintage : releaseLawLinkedNormal) (viaLawLinked, level, c);
+
+                    if (viaLawChannel.envelope < level)
+                        attackStep (viaLawChannel, level, record, vintage);
+                    else
+                        (vintage ? releaseLawChannelVintage : releaseLawChannelNormal) (viaLawChannel, level, c);
+
+                    ASSERT_EQ (viaStep.envelope, viaLawLinked.envelope) << releaseMs << " " << shape << " " << i;
+                    ASSERT_EQ (viaStep.holdSamples, viaLawLinked.holdSamples);
+                    ASSERT_EQ (viaChannel.envelope, viaLawChannel.envelope) << releaseMs << " " << shape << " " << i;
+                }
+            }
+        }
+    }
 }
 
 TEST (AttackStep, NormalIsOnePoleVintageCatchesSmallOvershootsFaster)
