@@ -376,9 +376,7 @@ juce::MemoryBlock withChildText (const juce::MemoryBlock& valid, const char* chi
 
 juce::MemoryBlock nestedTags (int depth)
 {
-    juce::String text;
-    for (int i = 0; i < depth; ++i)
-        text << "<VarkoState>";
+    const auto text = juce::String::repeatedString ("<VarkoState>", depth);
     juce::MemoryBlock b;
     juce::MemoryOutputStream out (b, false);
     out.writeInt (0x21324356);
