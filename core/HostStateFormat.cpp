@@ -1,46 +1,9 @@
 #include "core/HostStateFormat.h"
 #include "core/Utf8Validation.h"
+#include "core/XmlInputSafety.h"
 
 namespace
 {
-// Our states hold a few dozen elements; JUCE's parser recurses at most once
-// per element, so this bounds its stack use whatever the nesting.
-constexpr int maxStateXmlElements = 256;
-
-// Checks, without parsing, what JUCE's XML parser cannot survive: so many
-// elements that nesting them could exhaust the stack, and a processing
-// instruction after the root element has begun (followed by text, it makes
-// the parser loop for ever). Our states have only the XML declaration, before
-// the root, and escape every '<' in their text and attributes.
-bool isSafeForJuceXmlParser (const char* p, const char* end)
-{
-    int elements = 0;
-
-    for (; p < end && *p != 0; ++p)
-    {
-        if (*p != '<' || p + 1 >= end)
-            continue;
-
-        const auto next = p[1];
-
-        if (next == '/')
-            continue;
-
-        if (next == '?')
-        {
-            if (elements > 0)
-                return false;
-
-            continue;
-        }
-
-        if (++elements > maxStateXmlElements)
-            return false;
-    }
-
-    return true;
-}
-
 bool isDecimalDigit (juce::juce_wchar c) { return c >= '0' && c <= '9'; }
 } // namespace
 

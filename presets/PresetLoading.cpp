@@ -3,6 +3,7 @@
 #include "core/ParameterLayout.h"
 #include "core/StateTreeHelpers.h"
 #include "core/Utf8Validation.h"
+#include "core/XmlInputSafety.h"
 #include "presets/BoundedFileRead.h"
 #include "presets/PresetManager.h"
 
@@ -48,9 +49,12 @@ std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file)
     if (! readFileBounded (file, maxPresetFileBytes, bytes) || bytes.isEmpty())
         return {};
 
-    // Preset files are UTF-8; JUCE's XML parser reads past the end of a
-    // broken sequence, so such a file is refused before it gets there.
-    if (! isWellFormedUtf8 (static_cast<const char*> (bytes.getData()), bytes.getSize()))
+    // Preset files are UTF-8 documents of a few dozen elements; JUCE's XML
+    // parser reads past a broken sequence and cannot survive some shapes of
+    // document, so such a file is refused before it gets there.
+    const auto* text = static_cast<const char*> (bytes.getData());
+
+    if (! isWellFormedUtf8 (text, bytes.getSize()) || ! isSafeForJuceXmlParser (text, text + bytes.getSize()))
         return {};
 
     juce::XmlDocument document (bytes.toString());

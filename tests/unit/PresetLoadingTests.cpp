@@ -198,6 +198,10 @@ INSTANTIATE_TEST_SUITE_P (
         BadFileCase { "ClipperNaN", [] (const juce::File& d) { return fileWith (d, "<PARAMETERS_V2><PARAM id=\"Clipper\" value=\"nan\"/></PARAMETERS_V2>"); } },
         BadFileCase { "CutUtf8Sequence", [] (const juce::File& d) { return fileEndingWith (d, "\xec\n"); } },
         BadFileCase { "BadContinuationByte", [] (const juce::File& d) { return fileEndingWith (d, "<!-- \xe1\x40\xf9 -->"); } },
+        BadFileCase { "InstructionInsideRoot", [] (const juce::File& d) {
+            return fileWith (d, validBody.replace ("<PARAM", "<?xml version=\"1.0\"?>value<PARAM")); } },
+        BadFileCase { "DeeplyNested", [] (const juce::File& d) {
+            return fileWith (d, juce::String::repeatedString ("<PARAMETERS_V2>", 5000)); } },
         BadFileCase { "Oversized", [] (const juce::File& d) {
             return fileWith (d, validBody.replace ("<PARAM", juce::String::repeatedString (" ", 1024 * 1024) + "<PARAM")); } }));
 
