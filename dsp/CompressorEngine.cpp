@@ -854,7 +854,25 @@ float CompressorEngine::slewDetailGain (int channel, float targetDb) noexcept
 namespace
 {
 // Exactly decibelsToGainOrZero, without the pow call for the common 0 dB.
-float detailGainFromDb (float dBValue) noexcept { return dBValue == 0.0f ? 1.0f : decibelsToGainOrZero (dBValue); }
+float gainFromDbSkippingUnity (float dBValue) noexcept
+{
+    return dBValue == 0.0f ? 1.0f : decibelsToGainOrZero (dBValue);
+}
+
+// Exactly dB (std::clamp (gain, 1.0e-12f, 1.0f)), without the log call for a
+// gain of 1 (no reduction), whose level is exactly 0 dB.
+float reductionDb (float gain) noexcept
+{
+    const auto clamped = std::clamp (gain, 1.0e-12f, 1.0f);
+    return clamped == 1.0f ? 0.0f : dB (clamped);
+}
+
+// A detector's envelope in dB; in silence the envelope stops moving, and so
+// does the log.
+float envelopeDb (RememberedResult& memo, const EnvelopeDetector& d) noexcept
+{
+    return memo.get (d.envelope + 1.0e-12f, dB);
+}
 
 float hardKneeGain (float levelDb, float thresholdDb, float ratio) noexcept
 {
@@ -1275,6 +1293,7 @@ void CompressorEngine::runStereoDetectors (int n, const BlockControls& c, Sample
     auto boostGains = detailGains;
     auto boostDb = detailGainsDb;
     DetailSlew slew { detailRiseCoef, slowReleaseCoef, detailFallStepDb, detailRiseStepDb };
+    RememberedResult levelMemo[3];
 
     for (int i = 0; i < n; ++i)
     {
@@ -1316,14 +1335,14 @@ void CompressorEngine::runStereoDetectors (int n, const BlockControls& c, Sample
         const auto T = rec.thresholdDb;
         const auto R = rec.ratio;
         const auto fullyLinked = L == 1.0f;
-        const auto eL = dB (linked.envelope + 1.0e-12f);
+        const auto eL = envelopeDb (levelMemo[2], linked);
         float e[2] { eL, eL };
         const auto& detail = detailRamping ? makeDetailCurve (detailPerSample[(size_t) i]) : r.detailCurve;
 
         if (! fullyLinked)
         {
-            e[0] = dB (channel[0].envelope + 1.0e-12f);
-            e[1] = dB (channel[1].envelope + 1.0e-12f);
+            e[0] = envelopeDb (levelMemo[0], channel[0]);
+            e[1] = envelopeDb (levelMemo[1], channel[1]);
         }
 
         float gain[2];
@@ -1335,21 +1354,21 @@ void CompressorEngine::runStereoDetectors (int n, const BlockControls& c, Sample
 
             if (L >= 0.999999f)
             {
-                const auto target = dB (std::clamp (gL, 1.0e-12f, 1.0f));
+                const auto target = reductionDb (gL);
                 const auto state = vintageGainStep ((vintageDb[0] + vintageDb[1]) / 2.0f, target,
                                                     vintageGainAttackCoef, vintageGainReleaseCoef);
                 vintageDb = { state, state };
-                gain[0] = gain[1] = decibelsToGainOrZero (state);
+                gain[0] = gain[1] = gainFromDbSkippingUnity (state);
             }
             else
             {
                 for (size_t k = 0; k < 2; ++k)
                 {
                     const auto h = (1.0f - L) * softKneeGain (e[k], T, R, knee) + L * gL;
-                    const auto target = dB (std::clamp (h, 1.0e-12f, 1.0f));
+                    const auto target = reductionDb (h);
                     vintageDb[k] = vintageGainStep (vintageDb[k], target, vintageGainAttackCoef,
                                                         vintageGainReleaseCoef);
-                    gain[k] = decibelsToGainOrZero (vintageDb[k]);
+                    gain[k] = gainFromDbSkippingUnity (vintageDb[k]);
                 }
             }
         }
@@ -1372,7 +1391,9 @@ void CompressorEngine::runStereoDetectors (int n, const BlockControls& c, Sample
         {
             const auto ku = (size_t) k;
             auto g = gain[k] * grDriftGain[k];
-            g = applyVintageSwitchRamp (k, g);
+            if (vintageRampCounters[ku] > 0)
+                g = applyVintageSwitchRamp (k, g);
+
             smallest[ku] = std::min (smallest[ku], g);
             lastGains[ku] = g;
             gainsOut[k][i] = g;
@@ -1383,7 +1404,7 @@ void CompressorEngine::runStereoDetectors (int n, const BlockControls& c, Sample
         if (L >= 0.999f)
         {
             const auto t0 = fullyLinked ? bL : (1.0f - L) * detailBoostDb (e[0], T, detail) + L * bL;
-            boostGains[0] = detailGainFromDb (slew.step (boostDb[0], t0));
+            boostGains[0] = gainFromDbSkippingUnity (slew.step (boostDb[0], t0));
             boostDb[1] = boostDb[0];
             boostGains[1] = boostGains[0];
         }
@@ -1392,7 +1413,7 @@ void CompressorEngine::runStereoDetectors (int n, const BlockControls& c, Sample
             for (int k = 0; k < 2; ++k)
             {
                 const auto tk = (1.0f - L) * detailBoostDb (e[k], T, detail) + L * bL;
-                boostGains[(size_t) k] = detailGainFromDb (slew.step (boostDb[(size_t) k], tk));
+                boostGains[(size_t) k] = gainFromDbSkippingUnity (slew.step (boostDb[(size_t) k], tk));
             }
         }
 
@@ -1426,6 +1447,7 @@ void CompressorEngine::runMonoDetector (int n, const BlockControls& c, SampleRam
     const auto vintage = vintageActive;
     auto& detector = channelDetectors[0];
     DriftTrack grDrift (drift, AnalogueDrift::gainReduction, 0);
+    RememberedResult levelMemo;
 
     for (int i = 0; i < n; ++i)
     {
@@ -1443,15 +1465,15 @@ void CompressorEngine::runMonoDetector (int n, const BlockControls& c, SampleRam
 
         const auto T = rec.thresholdDb;
         const auto R = rec.ratio;
-        const auto e = dB (detector.envelope + 1.0e-12f);
+        const auto e = envelopeDb (levelMemo, detector);
         float gain;
 
         if (vintage)
         {
             const auto knee = 15.0f * std::abs (curve.x) + 3.0f;
-            const auto target = dB (std::clamp (softKneeGain (e, T, R, knee), 1.0e-12f, 1.0f));
+            const auto target = reductionDb (softKneeGain (e, T, R, knee));
             vintageGainDb[0] = vintageGainStep (vintageGainDb[0], target, vintageGainAttackCoef, vintageGainReleaseCoef);
-            gain = decibelsToGainOrZero (vintageGainDb[0]);
+            gain = gainFromDbSkippingUnity (vintageGainDb[0]);
         }
         else
         {
@@ -1464,7 +1486,7 @@ void CompressorEngine::runMonoDetector (int n, const BlockControls& c, SampleRam
         gainsOut[i] = gain;
 
         const auto& detail = detailRamping ? makeDetailCurve (detailPerSample[(size_t) i]) : r.detailCurve;
-        detailGains[0] = detailGainFromDb (slewDetailGain (0, detailBoostDb (e, T, detail)));
+        detailGains[0] = gainFromDbSkippingUnity (slewDetailGain (0, detailBoostDb (e, T, detail)));
         detailOut[i] = detailGains[0];
     }
 

@@ -33,13 +33,12 @@ float exponential (float x) noexcept
 }
 
 // timeToCoefficient and onePoleCoefficient, with the exp remembered.
-float rememberedTimeToCoefficient (ReleaseLawMemo::Entry& memo, float seconds, float floorCoef,
-                                   float sampleRate) noexcept
+float rememberedTimeToCoefficient (RememberedResult& memo, float seconds, float floorCoef, float sampleRate) noexcept
 {
     return std::max (floorCoef, memo.get (-1.0f / (std::max (seconds, 1.0e-5f) * sampleRate), exponential));
 }
 
-float rememberedOnePoleCoefficient (ReleaseLawMemo::Entry& memo, float seconds, float sampleRate) noexcept
+float rememberedOnePoleCoefficient (RememberedResult& memo, float seconds, float sampleRate) noexcept
 {
     return memo.get (-1.0f / (seconds * sampleRate), exponential);
 }

@@ -11,25 +11,7 @@
 // remembered value is exactly what the call would return.
 struct ReleaseLawMemo
 {
-    struct Entry
-    {
-        float input = std::numeric_limits<float>::quiet_NaN();
-        float result = 0.0f;
-
-        template <typename Function>
-        float get (float x, Function&& f) noexcept
-        {
-            if (!(x == input))
-            {
-                input = x;
-                result = f (x);
-            }
-
-            return result;
-        }
-    };
-
-    Entry fastExp, slowExp, plainExp, startDb;
+    RememberedResult fastExp, slowExp, plainExp, startDb;
     float weightQ = std::numeric_limits<float>::quiet_NaN(), weightP = 0.0f, weight = 0.0f;
 };
 
