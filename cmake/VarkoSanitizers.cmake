@@ -10,3 +10,9 @@ endfunction()
 if(VARKO_SANITIZE)
     varko_apply_sanitizers(varko_juce)
 endif()
+
+if(VARKO_SANITIZE MATCHES "undefined")
+    # JUCE copies empty blocks with memcpy (nullptr, nullptr, 0): formally
+    # undefined, harmless in practice. The check stays on for our own code.
+    target_compile_options(varko_juce PRIVATE -fno-sanitize=nonnull-attribute)
+endif()

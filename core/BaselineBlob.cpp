@@ -1,4 +1,5 @@
 #include "core/BaselineBlob.h"
+#include "core/Utf8Validation.h"
 
 #include <cmath>
 #include <cstring>
@@ -51,12 +52,18 @@ public:
         return f;
     }
 
+    // Bytes that are not valid UTF-8 give an empty name, which matches no
+    // parameter: JUCE's strings must not be built from broken sequences.
     juce::String readUtf8 (size_t numBytes)
     {
         numBytes = juce::jmin (numBytes, remaining());
-        const auto s = juce::String::fromUTF8 (reinterpret_cast<const char*> (data + position), (int) numBytes);
+        const auto* text = reinterpret_cast<const char*> (data + position);
         position += numBytes;
-        return s;
+
+        if (! isWellFormedUtf8 (text, numBytes))
+            return {};
+
+        return juce::String::fromUTF8 (text, (int) numBytes);
     }
 
 private:
@@ -129,7 +136,8 @@ juce::MemoryBlock writeRecords (const BaselineValues& values)
 
         for (size_t i = 0; i < values.size(); ++i)
         {
-            const auto* id = slotParameterIdList[i];
+            // The IDs are ASCII literals, so their bytes are already UTF-8.
+            const char* id = slotParameterIdList[i];
             const auto numBytes = std::strlen (id);
             out.writeShort ((short) numBytes);
             out.write (id, numBytes);

@@ -1,96 +1,41 @@
 #include "core/HostStateFormat.h"
-
-#include <cstring>
+#include "core/Utf8Validation.h"
 
 namespace
 {
-constexpr int maxStateXmlDepth = 64;
+// Our states hold a few dozen elements; JUCE's parser recurses at most once
+// per element, so this bounds its stack use whatever the nesting.
+constexpr int maxStateXmlElements = 256;
 
-bool startsWith (const char* p, const char* end, const char* prefix)
+// Checks, without parsing, what JUCE's XML parser cannot survive: so many
+// elements that nesting them could exhaust the stack, and a processing
+// instruction after the root element has begun (followed by text, it makes
+// the parser loop for ever). Our states have only the XML declaration, before
+// the root, and escape every '<' in their text and attributes.
+bool isSafeForJuceXmlParser (const char* p, const char* end)
 {
-    for (; *prefix != 0; ++p, ++prefix)
-        if (p >= end || *p != *prefix)
-            return false;
+    int elements = 0;
 
-    return true;
-}
-
-// Returns the position just past terminator, or end when it never occurs.
-const char* skipPast (const char* p, const char* end, const char* terminator)
-{
-    for (; p < end; ++p)
-        if (startsWith (p, end, terminator))
-            return p + std::strlen (terminator);
-
-    return end;
-}
-
-// Skips an element's opening tag (attribute values may hold '>'); tells
-// whether it closes itself.
-const char* skipOpeningTag (const char* p, const char* end, bool& selfClosing)
-{
-    char quote = 0;
-    char previous = 0;
-
-    for (; p < end; ++p)
+    for (; p < end && *p != 0; ++p)
     {
-        const auto c = *p;
+        if (*p != '<' || p + 1 >= end)
+            continue;
 
-        if (quote != 0)
+        const auto next = p[1];
+
+        if (next == '/')
+            continue;
+
+        if (next == '?')
         {
-            if (c == quote)
-                quote = 0;
-        }
-        else if (c == '"' || c == '\'')
-        {
-            quote = c;
-        }
-        else if (c == '>')
-        {
-            selfClosing = previous == '/';
-            return p + 1;
-        }
+            if (elements > 0)
+                return false;
 
-        previous = c;
-    }
-
-    selfClosing = true;
-    return end;
-}
-
-bool nestingWithinLimit (const char* p, const char* end)
-{
-    int depth = 0;
-
-    while (p < end)
-    {
-        if (*p != '<')
-        {
-            ++p;
             continue;
         }
 
-        if (startsWith (p, end, "<!--"))
-            p = skipPast (p + 4, end, "-->");
-        else if (startsWith (p, end, "<![CDATA["))
-            p = skipPast (p + 9, end, "]]>");
-        else if (startsWith (p, end, "<?"))
-            p = skipPast (p + 2, end, "?>");
-        else if (startsWith (p, end, "<!"))
-            p = skipPast (p + 2, end, ">");
-        else if (startsWith (p, end, "</"))
-        {
-            depth = juce::jmax (0, depth - 1);
-            p = skipPast (p + 2, end, ">");
-        }
-        else
-        {
-            bool selfClosing = false;
-            p = skipOpeningTag (p + 1, end, selfClosing);
-
-            if (! selfClosing && ++depth > maxStateXmlDepth)
-                return false;
-        }
+        if (++elements > maxStateXmlElements)
+            return false;
     }
 
     return true;
@@ -110,8 +55,11 @@ std::unique_ptr<juce::XmlElement> getStateXmlFromBinary (const void* data, int s
     if (declaredLength > 0)
     {
         const auto* text = static_cast<const char*> (data) + 8;
+        const auto length = juce::jmin (sizeInBytes - 8, declaredLength);
 
-        if (! nestingWithinLimit (text, text + juce::jmin (sizeInBytes - 8, declaredLength)))
+        // Our states are always valid UTF-8; JUCE's strings and XML parser
+        // must never see a broken sequence, which they can read past.
+        if (! isWellFormedUtf8 (text, (size_t) length) || ! isSafeForJuceXmlParser (text, text + length))
             return {};
     }
 

@@ -39,7 +39,10 @@ inline constexpr const char* uiAdvPanelOpen = "uiAdvPanelOpen";
 inline constexpr const char* uiShortcutsEnabled = "uiShortcutsEnabled";
 } // namespace HostStateIds
 
-// JUCE's getXmlFromBinary, refusing documents nested deeper than any state of
-// ours could be: JUCE's parser recurses once per level, so a small hostile
-// blob of nested tags could otherwise exhaust the host thread's stack.
+// JUCE's getXmlFromBinary, refusing what its parser cannot handle safely and
+// no state of ours contains: text that is not valid UTF-8 (read past its
+// end), more than 256 elements (the parser recurses once per level, so a
+// small blob of nested tags could exhaust the host thread's stack), and a
+// processing instruction inside the root element (followed by text, it makes
+// the parser loop for ever).
 std::unique_ptr<juce::XmlElement> getStateXmlFromBinary (const void* data, int sizeInBytes);

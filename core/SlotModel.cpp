@@ -5,6 +5,8 @@
 #include "core/DisplayQuantisation.h"
 #include "core/VarkoAudioProcessor.h"
 
+#include <cmath>
+
 namespace
 {
 // Requests the full recompare however the per-parameter update ends, so a
@@ -129,6 +131,25 @@ void VarkoAudioProcessor::notifyStateChanged() noexcept
 {
     stateChangeCounter.fetch_add (1);
     messagePoller.raise();
+}
+
+namespace
+{
+// A voicing amount in 0..100; anything not finite falls back to the middle.
+float sanitisedVoicing (float value) noexcept
+{
+    if (! std::isfinite (value))
+        return 50.0f;
+
+    return value < 0.0f ? 0.0f : juce::jmin (value, 100.0f);
+}
+} // namespace
+
+void VarkoAudioProcessor::setVoicing (float speed, float tail, float dc) noexcept
+{
+    voicingSpeedPercent.store (sanitisedVoicing (speed));
+    voicingTailPercent.store (sanitisedVoicing (tail));
+    voicingDcPercent.store (sanitisedVoicing (dc));
 }
 
 void VarkoAudioProcessor::storeReferenceValues (int slot, const BaselineValues& values) noexcept

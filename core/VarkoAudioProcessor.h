@@ -100,6 +100,17 @@ public:
     void setShortcutsEnabled (bool enabled) noexcept { uiShortcutsEnabled.store (enabled); }
     bool getShortcutsEnabled() const noexcept { return uiShortcutsEnabled.load(); }
 
+    // Values only the editor sets, read by the signal path once per block.
+    void setWobbleEnabled (bool on) noexcept { wobbleEnabled.store (on); }
+    bool isWobbleEnabled() const noexcept { return wobbleEnabled.load(); }
+    void setVoicing (float speed, float tail, float dc) noexcept;
+
+    // The meter values, for the editor. Channel 0 is the first channel, any
+    // other number the second.
+    juce::int32 getMeterUpdateCount() const noexcept { return meterFeed.meterUpdateCount.load (std::memory_order_acquire); }
+    float getGainReductionDb (int channel) const noexcept { return meterFeed.gainReductionDb[channel == 0 ? 0 : 1].load (std::memory_order_acquire); }
+    float getPeakDb (int channel) const noexcept { return meterFeed.peakLevelDb[channel == 0 ? 0 : 1].load (std::memory_order_acquire); }
+
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
 

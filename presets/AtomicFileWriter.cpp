@@ -1,5 +1,7 @@
 #include "presets/AtomicFileWriter.h"
 
+#include "platform/AtomicReplace.h"
+
 namespace
 {
 bool hasWriteAccessForTarget (const juce::File& target)
@@ -60,7 +62,7 @@ AtomicWriteStatus writeFileAtomically (const juce::File& target, const void* dat
     if (temporary.getFile().getSize() != (juce::int64) numBytes)
         return AtomicWriteStatus::writeFailed;
 
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (! Orvane::platform::replaceFileAtomically (temporary.getFile(), target))
         return AtomicWriteStatus::replaceFailed;
 
     if (! target.existsAsFile() || target.getSize() != (juce::int64) numBytes)

@@ -20,6 +20,13 @@ ccache --max-size=10G >/dev/null 2>&1 || true
 # the builder's own home.
 configure_and_build() {
   local dir="$1"; shift
+  configure_and_build_targets "$dir" "" "$@"
+}
+
+# configure_and_build_targets DIR "TARGET ..." [CMAKE ARGS...]: as above, but
+# builds only the named targets (all of them when the list is empty).
+configure_and_build_targets() {
+  local dir="$1" targets="$2"; shift 2
   local home="$dir/build-home"
   mkdir -p "$home/.config"
   log "configuring $dir"
@@ -27,8 +34,10 @@ configure_and_build() {
     -DVARKO_JUCE_DIR="$JUCE_DIR" \
     -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
     "$@" >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
-  log "building $dir with $JOBS jobs"
-  HOME="$home" XDG_CONFIG_HOME="$home/.config" cmake --build "$dir" -j "$JOBS"
+  log "building $dir${targets:+ ($targets)} with $JOBS jobs"
+  local target_args=()
+  for t in $targets; do target_args+=(--target "$t"); done
+  HOME="$home" XDG_CONFIG_HOME="$home/.config" cmake --build "$dir" -j "$JOBS" "${target_args[@]}"
 }
 
 # A virtual X display (Xvfb on a free display number) with openbox as

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <csignal>
 #include <cstdlib>
 
 // A test binary started by hand, outside CTest, gets the same home folder
@@ -19,6 +20,11 @@ static void useTheBuildTreeHome()
 int main (int argc, char** argv)
 {
     useTheBuildTreeHome();
+
+    // JUCE's message queue on Linux is a socket pair; a late post from another
+    // thread while the run shuts down must not kill the test binary.
+    std::signal (SIGPIPE, SIG_IGN);
+
     testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();

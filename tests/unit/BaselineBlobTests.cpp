@@ -131,6 +131,7 @@ INSTANTIATE_TEST_SUITE_P (Blobs, BaselineReaders, testing::Values (
     ReaderCase { "hugeCount", makeBlob ({ { "Mix", 0.5f } }, 0xffff), false, false },
     ReaderCase { "equalDuplicates", makeBlob ({ { "Mix", 0.5f }, { "Mix", 0.5f } }), true, true },
     ReaderCase { "conflictingDuplicates", makeBlob ({ { "Mix", 0.5f }, { "Mix", 0.6f } }), true, false },
+    ReaderCase { "brokenUtf8Name", makeBlob ({ { "\xf0\xb2\x2e", 0.5f }, { "Mix", 0.5f } }), true, true },
     ReaderCase { "onlyUnknownIds", makeBlob ({ { "Clipper", 0.5f }, { "Bypass", 1.0f } }), true, false }));
 
 TEST (BaselineReaders, PartialBlobsGiveZeroOrTheCallersDefaults)

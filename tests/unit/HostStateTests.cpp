@@ -1,4 +1,5 @@
 #include "core/HostStateFormat.h"
+#include "core/Utf8Validation.h"
 #include "core/VarkoAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -374,18 +375,22 @@ juce::MemoryBlock withChildText (const juce::MemoryBlock& valid, const char* chi
     return wrap (*xml);
 }
 
-juce::MemoryBlock nestedTags (int depth)
+// JUCE's binary XML wrapper around text that is not parsed here: some of
+// these texts would hang or crash JUCE's parser.
+juce::MemoryBlock wrapText (const juce::String& text)
 {
-    juce::String text;
-    for (int i = 0; i < depth; ++i)
-        text << "<VarkoState>";
     juce::MemoryBlock b;
     juce::MemoryOutputStream out (b, false);
     out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
+    out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
     out << text;
     out.writeByte (0);
     return b;
+}
+
+juce::MemoryBlock nestedTags (int depth)
+{
+    return wrapText (juce::String::repeatedString ("<VarkoState>", depth));
 }
 
 class HostileState : public HostState, public testing::WithParamInterface<HostileCase> {};
@@ -440,7 +445,40 @@ INSTANTIATE_TEST_SUITE_P (Blobs, HostileState, testing::Values (
         return withChildText (v, "both", base64Of (*juce::parseXML (juce::String ("<PARAMETERS_V2><PARAM id=\"Mix\" value=\"1e999\"/></PARAMETERS_V2>")))); } },
     HostileCase { "bareTreeWithBadValue", [] (auto&) { return wrap (juce::String ("<PARAMETERS_V2><PARAM id=\"Mix\" value=\"x\"/></PARAMETERS_V2>")); } },
     HostileCase { "deeplyNested", [] (auto&) { return nestedTags (200000); } },
+    HostileCase { "instructionInsideAnElement", [] (auto&) {
+        return wrapText ("<VarkoState><STATE_A>0.<?x?>\ntext</STATE_A></VarkoState>"); } },
+    HostileCase { "instructionBehindABrokenAttribute", [] (auto&) {
+        return wrapText ("<VarkoState a=\"1\" b=\"2=\"x\"><STATE_A>0.<?x?>\ntext</STATE_A></VarkoState>"); } },
+    HostileCase { "nestingHiddenInQuotes", [] (auto&) {
+        return wrapText (juce::String::repeatedString ("<VarkoState x=\"</</</\">", 100000)); } },
+    HostileCase { "brokenUtf8", [] (auto& v) {
+        auto b = v;
+        const juce::uint8 broken[] { 0xf0, 0xb2, 0x2e, 0xff };
+        b.copyFrom (broken, 40, sizeof (broken));
+        return b; } },
+    HostileCase { "leadByteAtTheEnd", [] (auto&) {
+        juce::MemoryBlock b;
+        juce::MemoryOutputStream out (b, false);
+        out.writeInt (0x21324356);
+        out.writeInt (3);
+        out.write ("<a\xeb", 3);
+        return b; } },
     HostileCase { "oversizedGarbageSlots", [] (auto& v) { return withChildText (v, "both", juce::String::repeatedString ("A", 4 << 20)); } }));
+
+TEST (Utf8Validation, AcceptsOnlyWellFormedSequences)
+{
+    struct Case { const char* bytes; size_t size; bool ok; };
+    const Case cases[] {
+        { "plain", 5, true }, { "\xc3\xa9t\xc3\xa9", 6, true }, { "\xe2\x82\xac", 3, true },
+        { "\xf0\x9f\x8e\xb5", 4, true }, { "ok\0\xff", 4, true },
+        { "\xeb", 1, false }, { "\xc3\x41", 2, false }, { "\xf0\xb2\x2e\xff", 4, false },
+        { "\xc0\xaf", 2, false }, { "\xed\xa0\x80", 3, false }, { "\xf4\x90\x80\x80", 4, false },
+        { "\xff", 1, false }, { "\x80", 1, false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (isWellFormedUtf8 (c.bytes, c.size), c.ok) << testing::PrintToString (std::string (c.bytes, c.size));
+}
 
 TEST (Base64Block, DecodesOnlyCountsTheTextCanCarry)
 {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 constexpr int mixBit = 9;
@@ -376,5 +378,52 @@ TEST_F (SlotModel, PrepareToPlayRecapturesOnlyEmptySlots)
     EXPECT_FALSE (p.slotStates[1].isEmpty());
     p.releaseResources();
     p.prepareToPlay (44100.0, 256);
+}
+} // namespace
+
+namespace
+{
+TEST (EditorValues, VoicingIsKeptWithinItsRange)
+{
+    VarkoAudioProcessor p;
+    p.setVoicing (std::nanf (""), -5.0f, 250.0f);
+    EXPECT_EQ (p.voicingSpeedPercent.load(), 50.0f);
+    EXPECT_EQ (p.voicingTailPercent.load(), 0.0f);
+    EXPECT_EQ (p.voicingDcPercent.load(), 100.0f);
+
+    p.setVoicing (12.5f, 0.0f, 100.0f);
+    EXPECT_EQ (p.voicingSpeedPercent.load(), 12.5f);
+    EXPECT_EQ (p.voicingTailPercent.load(), 0.0f);
+    EXPECT_EQ (p.voicingDcPercent.load(), 100.0f);
+
+    p.setVoicing (INFINITY, 50.0f, 50.0f);
+    EXPECT_EQ (p.voicingSpeedPercent.load(), 50.0f);
+
+    p.setWobbleEnabled (true);
+    EXPECT_TRUE (p.isWobbleEnabled());
+}
+
+TEST (EditorValues, MeterReadsBeforeTheFirstBlockAndChannelNumbers)
+{
+    VarkoAudioProcessor p;
+    EXPECT_EQ (p.getPeakDb (0), -100.0f);
+    EXPECT_EQ (p.getGainReductionDb (1), 0.0f);
+
+    p.meterFeed.peakLevelDb[1].store (-6.0f);
+    EXPECT_EQ (p.getPeakDb (1), -6.0f);
+    EXPECT_EQ (p.getPeakDb (7), -6.0f);
+    EXPECT_EQ (p.getPeakDb (-1), -6.0f);
+    EXPECT_EQ (p.getPeakDb (0), -100.0f);
+}
+
+TEST (EditorValues, EditorFlagsStartClosedWithShortcutsOn)
+{
+    VarkoAudioProcessor p;
+    EXPECT_FALSE (p.getAdvPanelOpen());
+    EXPECT_TRUE (p.getShortcutsEnabled());
+    p.setAdvPanelOpen (true);
+    p.setShortcutsEnabled (false);
+    EXPECT_TRUE (p.getAdvPanelOpen());
+    EXPECT_FALSE (p.getShortcutsEnabled());
 }
 } // namespace
