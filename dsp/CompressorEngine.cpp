@@ -1030,6 +1030,20 @@ struct StereoColourFilters
 
 void CompressorEngine::runStereoInputStage (juce::AudioBuffer<float>& block, SampleRamps& r) noexcept
 {
+    // The loop without the input transformer and the side-chain low-pass, for
+    // blocks where neither runs for a single sample.
+    const auto transformerEngaged = r.inputTransformer.ramping() || r.inputTransformer.constant > 1.0e-6f;
+    const auto lowPassEngaged = r.lowPassActiveSamples > 0;
+
+    if (transformerEngaged || lowPassEngaged)
+        runStereoInputPass<true> (block, r);
+    else
+        runStereoInputPass<false> (block, r);
+}
+
+template <bool transformerOrLowPassEngaged>
+void CompressorEngine::runStereoInputPass (juce::AudioBuffer<float>& block, SampleRamps& r) noexcept
+{
     using namespace stereo;
     const auto n = block.getNumSamples();
     float* x[2] { block.getWritePointer (0), block.getWritePointer (1) };
@@ -1050,7 +1064,7 @@ void CompressorEngine::runStereoInputStage (juce::AudioBuffer<float>& block, Sam
         auto xk = broadcast (r.inputGain[i]) * set (x[0][i], x[1][i]) * dIn;
         const auto t = r.inputTransformer[i];
 
-        if (t > 1.0e-6f)
+        if (transformerOrLowPassEngaged && t > 1.0e-6f)
         {
             const auto v = r.vintage[i];
             Lanes pre, driveFactor;
@@ -1079,7 +1093,7 @@ void CompressorEngine::runStereoInputStage (juce::AudioBuffer<float>& block, Sam
         const auto O = broadcast (r.highPassAmount[i]);
         auto sk = (one - O) * xk + O * highPass.processSample (xk);
 
-        if (i < r.lowPassActiveSamples)
+        if (transformerOrLowPassEngaged && i < r.lowPassActiveSamples)
         {
             const auto F = broadcast (r.lowPassFade.values[i]);
             sk = (one - F) * sk + F * lowPass.processSample (sk);
@@ -1098,6 +1112,23 @@ void CompressorEngine::runStereoInputStage (juce::AudioBuffer<float>& block, Sam
 }
 
 void CompressorEngine::runStereoOutputStage (juce::AudioBuffer<float>& block, SampleRamps& r) noexcept
+{
+    // With the harmonics, all-mode saturation, Drive and output transformer all
+    // held off for the whole block, their branches never run; the loop without
+    // them keeps its filters in registers.
+    const auto colourEngaged = r.vintage.ramping() || r.vintage.constant > 1.0e-6f || r.drive.ramping()
+                               || r.drive.constant > 0.0f || r.outputTransformer.ramping()
+                               || r.outputTransformer.constant > 1.0e-6f || detectorCoefficientsPerSample
+                               || currentDetectorCoefficients.allMode > 1.0e-6f;
+
+    if (colourEngaged)
+        runStereoOutputPass<true> (block, r);
+    else
+        runStereoOutputPass<false> (block, r);
+}
+
+template <bool colourEngaged>
+void CompressorEngine::runStereoOutputPass (juce::AudioBuffer<float>& block, SampleRamps& r) noexcept
 {
     using namespace stereo;
     const auto n = block.getNumSamples();
@@ -1129,7 +1160,7 @@ void CompressorEngine::runStereoOutputStage (juce::AudioBuffer<float>& block, Sa
 
         auto y = set (x[0][i], x[1][i]) * set (gains[0][i], gains[1][i]);
 
-        if (v > 1.0e-6f)
+        if (colourEngaged && v > 1.0e-6f)
         {
             const auto h = padeTanh (broadcast (1.1f) * y);
             y = y + broadcast (v) * harmonics.processSample (broadcast (0.5f) * h * h + broadcast (0.7f) * h);
@@ -1139,7 +1170,7 @@ void CompressorEngine::runStereoOutputStage (juce::AudioBuffer<float>& block, Sa
         const auto dg = set (detail[0][i], detail[1][i]);
         auto m = padeTanh (broadcast (1.04f) * (dg * y)) / broadcast (1.04f);
 
-        if (allMode > 1.0e-6f)
+        if (colourEngaged && allMode > 1.0e-6f)
         {
             const auto t1 = padeTanh (satGainA * dg * y) * inverseSatGainA;
             const auto t2 = satBlend * padeTanh (satGainB * t1) * inverseSatGainB + satRest * t1;
@@ -1151,14 +1182,14 @@ void CompressorEngine::runStereoOutputStage (juce::AudioBuffer<float>& block, Sa
             m = all;
         }
 
-        if (stage.driveAmount > 0.0f)
+        if (colourEngaged && stage.driveAmount > 0.0f)
             m = set (stage.drive (left (m), driveToneFilters[0], driveMakeup),
                      stage.drive (right (m), driveToneFilters[1], driveMakeup));
 
         auto u = presence.processSample (m);
         const auto tOut = r.outputTransformer[i];
 
-        if (tOut > 1.0e-6f)
+        if (colourEngaged && tOut > 1.0e-6f)
         {
             const auto e = transformerShelf.processSample (midBell.processSample (lowBell.processSample (u * dTransformer)));
             const auto tt = broadcast (tOut);
@@ -1273,6 +1304,15 @@ ReleaseContext CompressorEngine::makeReleaseContext (const BlockControls& c, con
 
 void CompressorEngine::runStereoDetectors (int n, const BlockControls& c, SampleRamps& r) noexcept
 {
+    if (vintageActive)
+        runStereoDetectorPass<true> (n, c, r);
+    else
+        runStereoDetectorPass<false> (n, c, r);
+}
+
+template <bool vintage>
+void CompressorEngine::runStereoDetectorPass (int n, const BlockControls& c, SampleRamps& r) noexcept
+{
     const float* s[2] { scratch.getReadPointer (sideChain0), scratch.getReadPointer (sideChain1) };
     float* gainsOut[2] { scratch.getWritePointer (gains0), scratch.getWritePointer (gains1) };
     float* detailOut[2] { scratch.getWritePointer (detailGains0), scratch.getWritePointer (detailGains1) };
@@ -1280,7 +1320,6 @@ void CompressorEngine::runStereoDetectors (int n, const BlockControls& c, Sample
     ReleaseShapeCurve curve = releaseShapeCurveCache;
     auto ctx = makeReleaseContext (c, curve, false);
 
-    const auto vintage = vintageActive;
     DriftTrack grDrift[2] { { drift, AnalogueDrift::gainReduction, 0 }, { drift, AnalogueDrift::gainReduction, 1 } };
 
     // The state lives in locals for the loop, so the stores to the output
@@ -1685,6 +1724,43 @@ void CompressorEngine::publishGainReduction (int numChannels) noexcept
     meterFeed.gainReductionDb[1].store (gr1, std::memory_order_release);
 }
 
+namespace
+{
+// The dry/wet mix of one channel with a wet amount that holds for the block,
+// four samples at a time, returning the channel's peak. Each sample is the same
+// (1 - wet) dry + wet x as the per-sample loop, and the peak is the same
+// maximum: no |o| is negative zero, and a NaN never wins (max takes the
+// running peak then, as std::max does).
+float mixSettledChannel (float* x, const float* dry, int n, float wet) noexcept
+{
+    const auto dryGain = _mm_set1_ps (1.0f - wet), wetGain = _mm_set1_ps (wet);
+    const auto signBit = _mm_set1_ps (-0.0f);
+    auto peaks = _mm_setzero_ps();
+    int i = 0;
+
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto o =
+            _mm_add_ps (_mm_mul_ps (dryGain, _mm_loadu_ps (dry + i)), _mm_mul_ps (wetGain, _mm_loadu_ps (x + i)));
+        _mm_storeu_ps (x + i, o);
+        peaks = _mm_max_ps (_mm_andnot_ps (signBit, o), peaks);
+    }
+
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, peaks);
+    auto peak = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+
+    for (; i < n; ++i)
+    {
+        const auto o = (1.0f - wet) * dry[i] + wet * x[i];
+        x[i] = o;
+        peak = std::max (peak, std::abs (o));
+    }
+
+    return peak;
+}
+} // namespace
+
 void CompressorEngine::applyMixAndMeasure (juce::AudioBuffer<float>& block, const BlockControls& c,
                                            SampleRamps& r) noexcept
 {
@@ -1693,31 +1769,42 @@ void CompressorEngine::applyMixAndMeasure (juce::AudioBuffer<float>& block, cons
     float* x[2] { block.getWritePointer (0), channels > 1 ? block.getWritePointer (1) : nullptr };
     const float* dry[2] { dryBuffer.getReadPointer (0), channels > 1 ? dryBuffer.getReadPointer (1) : nullptr };
     float peak[2] { 0.0f, 0.0f };
+    const auto settled = ! c.wobbleOn && ! r.mix.ramping && ! r.bypass.ramping && ! r.limiterFade.ramping;
 
-    for (int i = 0; i < n; ++i)
+    if (settled)
     {
-        const auto mix = r.mix.next();
-        const auto b = r.bypass.next();
-        const auto f = r.limiterFade.next();
-        const auto wet = b * mix * f;
-
-        if (c.wobbleOn)
-        {
-            const auto w0 = nextWobbleSample (wobblePhases[0], 641u, 0);
-            x[0][i] = biasedSaturate (x[0][i], 1.008f + 0.004f * w0, 0.0012f * w0, 0.01f);
-
-            if (channels > 1)
-            {
-                const auto w1 = nextWobbleSample (wobblePhases[1], 797u, 1);
-                x[1][i] = biasedSaturate (x[1][i], 1.008f + 0.004f * w1, 0.0012f * w1, 0.01f);
-            }
-        }
+        const auto wet = r.bypass.value * r.mix.value * r.limiterFade.value;
 
         for (int k = 0; k < channels; ++k)
+            peak[k] = mixSettledChannel (x[k], dry[k], n, wet);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
         {
-            const auto o = (1.0f - wet) * dry[k][i] + wet * x[k][i];
-            x[k][i] = o;
-            peak[k] = std::max (peak[k], std::abs (o));
+            const auto mix = r.mix.next();
+            const auto b = r.bypass.next();
+            const auto f = r.limiterFade.next();
+            const auto wet = b * mix * f;
+
+            if (c.wobbleOn)
+            {
+                const auto w0 = nextWobbleSample (wobblePhases[0], 641u, 0);
+                x[0][i] = biasedSaturate (x[0][i], 1.008f + 0.004f * w0, 0.0012f * w0, 0.01f);
+
+                if (channels > 1)
+                {
+                    const auto w1 = nextWobbleSample (wobblePhases[1], 797u, 1);
+                    x[1][i] = biasedSaturate (x[1][i], 1.008f + 0.004f * w1, 0.0012f * w1, 0.01f);
+                }
+            }
+
+            for (int k = 0; k < channels; ++k)
+            {
+                const auto o = (1.0f - wet) * dry[k][i] + wet * x[k][i];
+                x[k][i] = o;
+                peak[k] = std::max (peak[k], std::abs (o));
+            }
         }
     }
 
