@@ -1030,18 +1030,28 @@ struct StereoColourFilters
 
 void CompressorEngine::runStereoInputStage (juce::AudioBuffer<float>& block, SampleRamps& r) noexcept
 {
-    // The loop without the input transformer and the side-chain low-pass, for
-    // blocks where neither runs for a single sample.
+    // The loop without the input transformer or the side-chain low-pass, for
+    // blocks where it does not run for a single sample.
     const auto transformerEngaged = r.inputTransformer.ramping() || r.inputTransformer.constant > 1.0e-6f;
     const auto lowPassEngaged = r.lowPassActiveSamples > 0;
 
-    if (transformerEngaged || lowPassEngaged)
-        runStereoInputPass<true> (block, r);
+    if (transformerEngaged)
+    {
+        if (lowPassEngaged)
+            runStereoInputPass<true, true> (block, r);
+        else
+            runStereoInputPass<true, false> (block, r);
+    }
     else
-        runStereoInputPass<false> (block, r);
+    {
+        if (lowPassEngaged)
+            runStereoInputPass<false, true> (block, r);
+        else
+            runStereoInputPass<false, false> (block, r);
+    }
 }
 
-template <bool transformerOrLowPassEngaged>
+template <bool transformerEngaged, bool lowPassEngaged>
 void CompressorEngine::runStereoInputPass (juce::AudioBuffer<float>& block, SampleRamps& r) noexcept
 {
     using namespace stereo;
@@ -1064,7 +1074,7 @@ void CompressorEngine::runStereoInputPass (juce::AudioBuffer<float>& block, Samp
         auto xk = broadcast (r.inputGain[i]) * set (x[0][i], x[1][i]) * dIn;
         const auto t = r.inputTransformer[i];
 
-        if (transformerOrLowPassEngaged && t > 1.0e-6f)
+        if (transformerEngaged && t > 1.0e-6f)
         {
             const auto v = r.vintage[i];
             Lanes pre, driveFactor;
@@ -1093,7 +1103,7 @@ void CompressorEngine::runStereoInputPass (juce::AudioBuffer<float>& block, Samp
         const auto O = broadcast (r.highPassAmount[i]);
         auto sk = (one - O) * xk + O * highPass.processSample (xk);
 
-        if (transformerOrLowPassEngaged && i < r.lowPassActiveSamples)
+        if (lowPassEngaged && i < r.lowPassActiveSamples)
         {
             const auto F = broadcast (r.lowPassFade.values[i]);
             sk = (one - F) * sk + F * lowPass.processSample (sk);
@@ -1113,21 +1123,30 @@ void CompressorEngine::runStereoInputPass (juce::AudioBuffer<float>& block, Samp
 
 void CompressorEngine::runStereoOutputStage (juce::AudioBuffer<float>& block, SampleRamps& r) noexcept
 {
-    // With the harmonics, all-mode saturation, Drive and output transformer all
-    // held off for the whole block, their branches never run; the loop without
-    // them keeps its filters in registers.
-    const auto colourEngaged = r.vintage.ramping() || r.vintage.constant > 1.0e-6f || r.drive.ramping()
-                               || r.drive.constant > 0.0f || r.outputTransformer.ramping()
-                               || r.outputTransformer.constant > 1.0e-6f || detectorCoefficientsPerSample
-                               || currentDetectorCoefficients.allMode > 1.0e-6f;
+    // A stage held off for the whole block never runs its branch; the loop
+    // without it keeps the filters it does run in registers.
+    const auto saturationEngaged = r.vintage.ramping() || r.vintage.constant > 1.0e-6f || r.drive.ramping()
+                                   || r.drive.constant > 0.0f || detectorCoefficientsPerSample
+                                   || currentDetectorCoefficients.allMode > 1.0e-6f;
+    const auto transformerEngaged = r.outputTransformer.ramping() || r.outputTransformer.constant > 1.0e-6f;
 
-    if (colourEngaged)
-        runStereoOutputPass<true> (block, r);
+    if (saturationEngaged)
+    {
+        if (transformerEngaged)
+            runStereoOutputPass<true, true> (block, r);
+        else
+            runStereoOutputPass<true, false> (block, r);
+    }
     else
-        runStereoOutputPass<false> (block, r);
+    {
+        if (transformerEngaged)
+            runStereoOutputPass<false, true> (block, r);
+        else
+            runStereoOutputPass<false, false> (block, r);
+    }
 }
 
-template <bool colourEngaged>
+template <bool saturationEngaged, bool transformerEngaged>
 void CompressorEngine::runStereoOutputPass (juce::AudioBuffer<float>& block, SampleRamps& r) noexcept
 {
     using namespace stereo;
@@ -1160,7 +1179,7 @@ void CompressorEngine::runStereoOutputPass (juce::AudioBuffer<float>& block, Sam
 
         auto y = set (x[0][i], x[1][i]) * set (gains[0][i], gains[1][i]);
 
-        if (colourEngaged && v > 1.0e-6f)
+        if (saturationEngaged && v > 1.0e-6f)
         {
             const auto h = padeTanh (broadcast (1.1f) * y);
             y = y + broadcast (v) * harmonics.processSample (broadcast (0.5f) * h * h + broadcast (0.7f) * h);
@@ -1170,7 +1189,7 @@ void CompressorEngine::runStereoOutputPass (juce::AudioBuffer<float>& block, Sam
         const auto dg = set (detail[0][i], detail[1][i]);
         auto m = padeTanh (broadcast (1.04f) * (dg * y)) / broadcast (1.04f);
 
-        if (colourEngaged && allMode > 1.0e-6f)
+        if (saturationEngaged && allMode > 1.0e-6f)
         {
             const auto t1 = padeTanh (satGainA * dg * y) * inverseSatGainA;
             const auto t2 = satBlend * padeTanh (satGainB * t1) * inverseSatGainB + satRest * t1;
@@ -1182,14 +1201,14 @@ void CompressorEngine::runStereoOutputPass (juce::AudioBuffer<float>& block, Sam
             m = all;
         }
 
-        if (colourEngaged && stage.driveAmount > 0.0f)
+        if (saturationEngaged && stage.driveAmount > 0.0f)
             m = set (stage.drive (left (m), driveToneFilters[0], driveMakeup),
                      stage.drive (right (m), driveToneFilters[1], driveMakeup));
 
         auto u = presence.processSample (m);
         const auto tOut = r.outputTransformer[i];
 
-        if (colourEngaged && tOut > 1.0e-6f)
+        if (transformerEngaged && tOut > 1.0e-6f)
         {
             const auto e = transformerShelf.processSample (midBell.processSample (lowBell.processSample (u * dTransformer)));
             const auto tt = broadcast (tOut);

@@ -128,10 +128,10 @@ private:
     void runMonoDetector (int n, const BlockControls& c, SampleRamps& ramps) noexcept;
     void runOutputStage (juce::AudioBuffer<float>& block, int numChannels, SampleRamps& ramps) noexcept;
     void runStereoInputStage (juce::AudioBuffer<float>& block, SampleRamps& ramps) noexcept;
-    template <bool transformerOrLowPassEngaged>
+    template <bool transformerEngaged, bool lowPassEngaged>
     void runStereoInputPass (juce::AudioBuffer<float>& block, SampleRamps& ramps) noexcept;
     void runStereoOutputStage (juce::AudioBuffer<float>& block, SampleRamps& ramps) noexcept;
-    template <bool colourEngaged>
+    template <bool saturationEngaged, bool transformerEngaged>
     void runStereoOutputPass (juce::AudioBuffer<float>& block, SampleRamps& ramps) noexcept;
     template <int numChannels>
     void runOutputChannels (juce::AudioBuffer<float>& block, SampleRamps& ramps) noexcept;
