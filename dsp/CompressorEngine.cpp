@@ -854,7 +854,25 @@ float CompressorEngine::slewDetailGain (int channel, float targetDb) noexcept
 namespace
 {
 // Exactly decibelsToGainOrZero, without the pow call for the common 0 dB.
-float detailGainFromDb (float dBValue) noexcept { return dBValue == 0.0f ? 1.0f : decibelsToGainOrZero (dBValue); }
+float gainFromDbSkippingUnity (float dBValue) noexcept
+{
+    return dBValue == 0.0f ? 1.0f : decibelsToGainOrZero (dBValue);
+}
+
+// Exactly dB (std::clamp (gain, 1.0e-12f, 1.0f)), without the log call for a
+// gain of 1 (no reduction), whose level is exactly 0 dB.
+float reductionDb (float gain) noexcept
+{
+    const auto clamped = std::clamp (gain, 1.0e-12f, 1.0f);
+    return clamped == 1.0f ? 0.0f : dB (clamped);
+}
+
+// A detector's envelope in dB; in silence the envelope stops moving, and so
+// does the log.
+float envelopeDb (RememberedResult& memo, const EnvelopeDetector& d) noexcept
+{
+    return memo.get (d.envelope + 1.0e-12f, dB);
+}
 
 float hardKneeGain (float levelDb, float thresholdDb, float ratio) noexcept
 {
@@ -1012,6 +1030,30 @@ struct StereoColourFilters
 
 void CompressorEngine::runStereoInputStage (juce::AudioBuffer<float>& block, SampleRamps& r) noexcept
 {
+    // The loop without the input transformer or the side-chain low-pass, for
+    // blocks where it does not run for a single sample.
+    const auto transformerEngaged = r.inputTransformer.ramping() || r.inputTransformer.constant > 1.0e-6f;
+    const auto lowPassEngaged = r.lowPassActiveSamples > 0;
+
+    if (transformerEngaged)
+    {
+        if (lowPassEngaged)
+            runStereoInputPass<true, true> (block, r);
+        else
+            runStereoInputPass<true, false> (block, r);
+    }
+    else
+    {
+        if (lowPassEngaged)
+            runStereoInputPass<false, true> (block, r);
+        else
+            runStereoInputPass<false, false> (block, r);
+    }
+}
+
+template <bool transformerEngaged, bool lowPassEngaged>
+void CompressorEngine::runStereoInputPass (juce::AudioBuffer<float>& block, SampleRamps& r) noexcept
+{
     using namespace stereo;
     const auto n = block.getNumSamples();
     float* x[2] { block.getWritePointer (0), block.getWritePointer (1) };
@@ -1032,7 +1074,7 @@ void CompressorEngine::runStereoInputStage (juce::AudioBuffer<float>& block, Sam
         auto xk = broadcast (r.inputGain[i]) * set (x[0][i], x[1][i]) * dIn;
         const auto t = r.inputTransformer[i];
 
-        if (t > 1.0e-6f)
+        if (transformerEngaged && t > 1.0e-6f)
         {
             const auto v = r.vintage[i];
             Lanes pre, driveFactor;
@@ -1061,7 +1103,7 @@ void CompressorEngine::runStereoInputStage (juce::AudioBuffer<float>& block, Sam
         const auto O = broadcast (r.highPassAmount[i]);
         auto sk = (one - O) * xk + O * highPass.processSample (xk);
 
-        if (i < r.lowPassActiveSamples)
+        if (lowPassEngaged && i < r.lowPassActiveSamples)
         {
             const auto F = broadcast (r.lowPassFade.values[i]);
             sk = (one - F) * sk + F * lowPass.processSample (sk);
@@ -1080,6 +1122,32 @@ void CompressorEngine::runStereoInputStage (juce::AudioBuffer<float>& block, Sam
 }
 
 void CompressorEngine::runStereoOutputStage (juce::AudioBuffer<float>& block, SampleRamps& r) noexcept
+{
+    // A stage held off for the whole block never runs its branch; the loop
+    // without it keeps the filters it does run in registers.
+    const auto saturationEngaged = r.vintage.ramping() || r.vintage.constant > 1.0e-6f || r.drive.ramping()
+                                   || r.drive.constant > 0.0f || detectorCoefficientsPerSample
+                                   || currentDetectorCoefficients.allMode > 1.0e-6f;
+    const auto transformerEngaged = r.outputTransformer.ramping() || r.outputTransformer.constant > 1.0e-6f;
+
+    if (saturationEngaged)
+    {
+        if (transformerEngaged)
+            runStereoOutputPass<true, true> (block, r);
+        else
+            runStereoOutputPass<true, false> (block, r);
+    }
+    else
+    {
+        if (transformerEngaged)
+            runStereoOutputPass<false, true> (block, r);
+        else
+            runStereoOutputPass<false, false> (block, r);
+    }
+}
+
+template <bool saturationEngaged, bool transformerEngaged>
+void CompressorEngine::runStereoOutputPass (juce::AudioBuffer<float>& block, SampleRamps& r) noexcept
 {
     using namespace stereo;
     const auto n = block.getNumSamples();
@@ -1111,7 +1179,7 @@ void CompressorEngine::runStereoOutputStage (juce::AudioBuffer<float>& block, Sa
 
         auto y = set (x[0][i], x[1][i]) * set (gains[0][i], gains[1][i]);
 
-        if (v > 1.0e-6f)
+        if (saturationEngaged && v > 1.0e-6f)
         {
             const auto h = padeTanh (broadcast (1.1f) * y);
             y = y + broadcast (v) * harmonics.processSample (broadcast (0.5f) * h * h + broadcast (0.7f) * h);
@@ -1121,7 +1189,7 @@ void CompressorEngine::runStereoOutputStage (juce::AudioBuffer<float>& block, Sa
         const auto dg = set (detail[0][i], detail[1][i]);
         auto m = padeTanh (broadcast (1.04f) * (dg * y)) / broadcast (1.04f);
 
-        if (allMode > 1.0e-6f)
+        if (saturationEngaged && allMode > 1.0e-6f)
         {
             const auto t1 = padeTanh (satGainA * dg * y) * inverseSatGainA;
             const auto t2 = satBlend * padeTanh (satGainB * t1) * inverseSatGainB + satRest * t1;
@@ -1133,14 +1201,14 @@ void CompressorEngine::runStereoOutputStage (juce::AudioBuffer<float>& block, Sa
             m = all;
         }
 
-        if (stage.driveAmount > 0.0f)
+        if (saturationEngaged && stage.driveAmount > 0.0f)
             m = set (stage.drive (left (m), driveToneFilters[0], driveMakeup),
                      stage.drive (right (m), driveToneFilters[1], driveMakeup));
 
         auto u = presence.processSample (m);
         const auto tOut = r.outputTransformer[i];
 
-        if (tOut > 1.0e-6f)
+        if (transformerEngaged && tOut > 1.0e-6f)
         {
             const auto e = transformerShelf.processSample (midBell.processSample (lowBell.processSample (u * dTransformer)));
             const auto tt = broadcast (tOut);
@@ -1255,6 +1323,15 @@ ReleaseContext CompressorEngine::makeReleaseContext (const BlockControls& c, con
 
 void CompressorEngine::runStereoDetectors (int n, const BlockControls& c, SampleRamps& r) noexcept
 {
+    if (vintageActive)
+        runStereoDetectorPass<true> (n, c, r);
+    else
+        runStereoDetectorPass<false> (n, c, r);
+}
+
+template <bool vintage>
+void CompressorEngine::runStereoDetectorPass (int n, const BlockControls& c, SampleRamps& r) noexcept
+{
     const float* s[2] { scratch.getReadPointer (sideChain0), scratch.getReadPointer (sideChain1) };
     float* gainsOut[2] { scratch.getWritePointer (gains0), scratch.getWritePointer (gains1) };
     float* detailOut[2] { scratch.getWritePointer (detailGains0), scratch.getWritePointer (detailGains1) };
@@ -1262,7 +1339,6 @@ void CompressorEngine::runStereoDetectors (int n, const BlockControls& c, Sample
     ReleaseShapeCurve curve = releaseShapeCurveCache;
     auto ctx = makeReleaseContext (c, curve, false);
 
-    const auto vintage = vintageActive;
     DriftTrack grDrift[2] { { drift, AnalogueDrift::gainReduction, 0 }, { drift, AnalogueDrift::gainReduction, 1 } };
 
     // The state lives in locals for the loop, so the stores to the output
@@ -1275,6 +1351,7 @@ void CompressorEngine::runStereoDetectors (int n, const BlockControls& c, Sample
     auto boostGains = detailGains;
     auto boostDb = detailGainsDb;
     DetailSlew slew { detailRiseCoef, slowReleaseCoef, detailFallStepDb, detailRiseStepDb };
+    RememberedResult levelMemo[3];
 
     for (int i = 0; i < n; ++i)
     {
@@ -1316,14 +1393,14 @@ void CompressorEngine::runStereoDetectors (int n, const BlockControls& c, Sample
         const auto T = rec.thresholdDb;
         const auto R = rec.ratio;
         const auto fullyLinked = L == 1.0f;
-        const auto eL = dB (linked.envelope + 1.0e-12f);
+        const auto eL = envelopeDb (levelMemo[2], linked);
         float e[2] { eL, eL };
         const auto& detail = detailRamping ? makeDetailCurve (detailPerSample[(size_t) i]) : r.detailCurve;
 
         if (! fullyLinked)
         {
-            e[0] = dB (channel[0].envelope + 1.0e-12f);
-            e[1] = dB (channel[1].envelope + 1.0e-12f);
+            e[0] = envelopeDb (levelMemo[0], channel[0]);
+            e[1] = envelopeDb (levelMemo[1], channel[1]);
         }
 
         float gain[2];
@@ -1335,21 +1412,21 @@ void CompressorEngine::runStereoDetectors (int n, const BlockControls& c, Sample
 
             if (L >= 0.999999f)
             {
-                const auto target = dB (std::clamp (gL, 1.0e-12f, 1.0f));
+                const auto target = reductionDb (gL);
                 const auto state = vintageGainStep ((vintageDb[0] + vintageDb[1]) / 2.0f, target,
                                                     vintageGainAttackCoef, vintageGainReleaseCoef);
                 vintageDb = { state, state };
-                gain[0] = gain[1] = decibelsToGainOrZero (state);
+                gain[0] = gain[1] = gainFromDbSkippingUnity (state);
             }
             else
             {
                 for (size_t k = 0; k < 2; ++k)
                 {
                     const auto h = (1.0f - L) * softKneeGain (e[k], T, R, knee) + L * gL;
-                    const auto target = dB (std::clamp (h, 1.0e-12f, 1.0f));
+                    const auto target = reductionDb (h);
                     vintageDb[k] = vintageGainStep (vintageDb[k], target, vintageGainAttackCoef,
                                                         vintageGainReleaseCoef);
-                    gain[k] = decibelsToGainOrZero (vintageDb[k]);
+                    gain[k] = gainFromDbSkippingUnity (vintageDb[k]);
                 }
             }
         }
@@ -1372,7 +1449,9 @@ void CompressorEngine::runStereoDetectors (int n, const BlockControls& c, Sample
         {
             const auto ku = (size_t) k;
             auto g = gain[k] * grDriftGain[k];
-            g = applyVintageSwitchRamp (k, g);
+            if (vintageRampCounters[ku] > 0)
+                g = applyVintageSwitchRamp (k, g);
+
             smallest[ku] = std::min (smallest[ku], g);
             lastGains[ku] = g;
             gainsOut[k][i] = g;
@@ -1383,7 +1462,7 @@ void CompressorEngine::runStereoDetectors (int n, const BlockControls& c, Sample
         if (L >= 0.999f)
         {
             const auto t0 = fullyLinked ? bL : (1.0f - L) * detailBoostDb (e[0], T, detail) + L * bL;
-            boostGains[0] = detailGainFromDb (slew.step (boostDb[0], t0));
+            boostGains[0] = gainFromDbSkippingUnity (slew.step (boostDb[0], t0));
             boostDb[1] = boostDb[0];
             boostGains[1] = boostGains[0];
         }
@@ -1392,7 +1471,7 @@ void CompressorEngine::runStereoDetectors (int n, const BlockControls& c, Sample
             for (int k = 0; k < 2; ++k)
             {
                 const auto tk = (1.0f - L) * detailBoostDb (e[k], T, detail) + L * bL;
-                boostGains[(size_t) k] = detailGainFromDb (slew.step (boostDb[(size_t) k], tk));
+                boostGains[(size_t) k] = gainFromDbSkippingUnity (slew.step (boostDb[(size_t) k], tk));
             }
         }
 
@@ -1426,6 +1505,7 @@ void CompressorEngine::runMonoDetector (int n, const BlockControls& c, SampleRam
     const auto vintage = vintageActive;
     auto& detector = channelDetectors[0];
     DriftTrack grDrift (drift, AnalogueDrift::gainReduction, 0);
+    RememberedResult levelMemo;
 
     for (int i = 0; i < n; ++i)
     {
@@ -1443,15 +1523,15 @@ void CompressorEngine::runMonoDetector (int n, const BlockControls& c, SampleRam
 
         const auto T = rec.thresholdDb;
         const auto R = rec.ratio;
-        const auto e = dB (detector.envelope + 1.0e-12f);
+        const auto e = envelopeDb (levelMemo, detector);
         float gain;
 
         if (vintage)
         {
             const auto knee = 15.0f * std::abs (curve.x) + 3.0f;
-            const auto target = dB (std::clamp (softKneeGain (e, T, R, knee), 1.0e-12f, 1.0f));
+            const auto target = reductionDb (softKneeGain (e, T, R, knee));
             vintageGainDb[0] = vintageGainStep (vintageGainDb[0], target, vintageGainAttackCoef, vintageGainReleaseCoef);
-            gain = decibelsToGainOrZero (vintageGainDb[0]);
+            gain = gainFromDbSkippingUnity (vintageGainDb[0]);
         }
         else
         {
@@ -1464,7 +1544,7 @@ void CompressorEngine::runMonoDetector (int n, const BlockControls& c, SampleRam
         gainsOut[i] = gain;
 
         const auto& detail = detailRamping ? makeDetailCurve (detailPerSample[(size_t) i]) : r.detailCurve;
-        detailGains[0] = detailGainFromDb (slewDetailGain (0, detailBoostDb (e, T, detail)));
+        detailGains[0] = gainFromDbSkippingUnity (slewDetailGain (0, detailBoostDb (e, T, detail)));
         detailOut[i] = detailGains[0];
     }
 
@@ -1663,6 +1743,43 @@ void CompressorEngine::publishGainReduction (int numChannels) noexcept
     meterFeed.gainReductionDb[1].store (gr1, std::memory_order_release);
 }
 
+namespace
+{
+// The dry/wet mix of one channel with a wet amount that holds for the block,
+// four samples at a time, returning the channel's peak. Each sample is the same
+// (1 - wet) dry + wet x as the per-sample loop, and the peak is the same
+// maximum: no |o| is negative zero, and a NaN never wins (max takes the
+// running peak then, as std::max does).
+float mixSettledChannel (float* x, const float* dry, int n, float wet) noexcept
+{
+    const auto dryGain = _mm_set1_ps (1.0f - wet), wetGain = _mm_set1_ps (wet);
+    const auto signBit = _mm_set1_ps (-0.0f);
+    auto peaks = _mm_setzero_ps();
+    int i = 0;
+
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto o =
+            _mm_add_ps (_mm_mul_ps (dryGain, _mm_loadu_ps (dry + i)), _mm_mul_ps (wetGain, _mm_loadu_ps (x + i)));
+        _mm_storeu_ps (x + i, o);
+        peaks = _mm_max_ps (_mm_andnot_ps (signBit, o), peaks);
+    }
+
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, peaks);
+    auto peak = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+
+    for (; i < n; ++i)
+    {
+        const auto o = (1.0f - wet) * dry[i] + wet * x[i];
+        x[i] = o;
+        peak = std::max (peak, std::abs (o));
+    }
+
+    return peak;
+}
+} // namespace
+
 void CompressorEngine::applyMixAndMeasure (juce::AudioBuffer<float>& block, const BlockControls& c,
                                            SampleRamps& r) noexcept
 {
@@ -1671,31 +1788,42 @@ void CompressorEngine::applyMixAndMeasure (juce::AudioBuffer<float>& block, cons
     float* x[2] { block.getWritePointer (0), channels > 1 ? block.getWritePointer (1) : nullptr };
     const float* dry[2] { dryBuffer.getReadPointer (0), channels > 1 ? dryBuffer.getReadPointer (1) : nullptr };
     float peak[2] { 0.0f, 0.0f };
+    const auto settled = ! c.wobbleOn && ! r.mix.ramping && ! r.bypass.ramping && ! r.limiterFade.ramping;
 
-    for (int i = 0; i < n; ++i)
+    if (settled)
     {
-        const auto mix = r.mix.next();
-        const auto b = r.bypass.next();
-        const auto f = r.limiterFade.next();
-        const auto wet = b * mix * f;
-
-        if (c.wobbleOn)
-        {
-            const auto w0 = nextWobbleSample (wobblePhases[0], 641u, 0);
-            x[0][i] = biasedSaturate (x[0][i], 1.008f + 0.004f * w0, 0.0012f * w0, 0.01f);
-
-            if (channels > 1)
-            {
-                const auto w1 = nextWobbleSample (wobblePhases[1], 797u, 1);
-                x[1][i] = biasedSaturate (x[1][i], 1.008f + 0.004f * w1, 0.0012f * w1, 0.01f);
-            }
-        }
+        const auto wet = r.bypass.value * r.mix.value * r.limiterFade.value;
 
         for (int k = 0; k < channels; ++k)
+            peak[k] = mixSettledChannel (x[k], dry[k], n, wet);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
         {
-            const auto o = (1.0f - wet) * dry[k][i] + wet * x[k][i];
-            x[k][i] = o;
-            peak[k] = std::max (peak[k], std::abs (o));
+            const auto mix = r.mix.next();
+            const auto b = r.bypass.next();
+            const auto f = r.limiterFade.next();
+            const auto wet = b * mix * f;
+
+            if (c.wobbleOn)
+            {
+                const auto w0 = nextWobbleSample (wobblePhases[0], 641u, 0);
+                x[0][i] = biasedSaturate (x[0][i], 1.008f + 0.004f * w0, 0.0012f * w0, 0.01f);
+
+                if (channels > 1)
+                {
+                    const auto w1 = nextWobbleSample (wobblePhases[1], 797u, 1);
+                    x[1][i] = biasedSaturate (x[1][i], 1.008f + 0.004f * w1, 0.0012f * w1, 0.01f);
+                }
+            }
+
+            for (int k = 0; k < channels; ++k)
+            {
+                const auto o = (1.0f - wet) * dry[k][i] + wet * x[k][i];
+                x[k][i] = o;
+                peak[k] = std::max (peak[k], std::abs (o));
+            }
         }
     }
 

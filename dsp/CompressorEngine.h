@@ -123,10 +123,16 @@ private:
     ReleaseContext makeReleaseContext (const BlockControls& c, const ReleaseShapeCurve& curve,
                                        bool voicingOnChannelLaws) const noexcept;
     void runStereoDetectors (int n, const BlockControls& c, SampleRamps& ramps) noexcept;
+    template <bool vintage>
+    void runStereoDetectorPass (int n, const BlockControls& c, SampleRamps& ramps) noexcept;
     void runMonoDetector (int n, const BlockControls& c, SampleRamps& ramps) noexcept;
     void runOutputStage (juce::AudioBuffer<float>& block, int numChannels, SampleRamps& ramps) noexcept;
     void runStereoInputStage (juce::AudioBuffer<float>& block, SampleRamps& ramps) noexcept;
+    template <bool transformerEngaged, bool lowPassEngaged>
+    void runStereoInputPass (juce::AudioBuffer<float>& block, SampleRamps& ramps) noexcept;
     void runStereoOutputStage (juce::AudioBuffer<float>& block, SampleRamps& ramps) noexcept;
+    template <bool saturationEngaged, bool transformerEngaged>
+    void runStereoOutputPass (juce::AudioBuffer<float>& block, SampleRamps& ramps) noexcept;
     template <int numChannels>
     void runOutputChannels (juce::AudioBuffer<float>& block, SampleRamps& ramps) noexcept;
     const DetectorCoefficients& recordAt (int i) const noexcept

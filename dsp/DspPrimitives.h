@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // The small pure functions the compressor path is built from. All of them run
 // per sample on the audio thread: single precision, no allocation, no throw.
@@ -48,6 +49,26 @@ struct CachedDecibelsToGain
         lastDb = dB;
         lastGain = decibelsToGainOrZero (dB);
         return lastGain;
+    }
+};
+
+// The last result of a costly pure function of one float. An equal input gives
+// the same result, so a repeated input skips the call and stays exact.
+struct RememberedResult
+{
+    float input = std::numeric_limits<float>::quiet_NaN();
+    float result = 0.0f;
+
+    template <typename Function>
+    float get (float x, Function&& f) noexcept
+    {
+        if (!(x == input))
+        {
+            input = x;
+            result = f (x);
+        }
+
+        return result;
     }
 };
 

@@ -17,9 +17,36 @@ Side sideOf (const ReleaseShapeCurve& c) noexcept
     return c.x < -1.0e-5f ? Side::negative : Side::centre;
 }
 
-float a13Of (const ReleaseShapeCurve& c) noexcept { return c.x > 0.0f ? c.pos13 : c.neg13; }
+float a13Of (const ReleaseShapeCurve& c) noexcept
+{
+    return c.x > 0.0f ? c.pos13 : c.neg13;
+}
 
-float dB (float gain) noexcept { return gainToDecibelsFloored (gain, -100.0f); }
+float dB (float gain) noexcept
+{
+    return gainToDecibelsFloored (gain, -100.0f);
+}
+
+float exponential (float x) noexcept
+{
+    return std::exp (x);
+}
+
+// timeToCoefficient and onePoleCoefficient, with the exp remembered.
+float rememberedTimeToCoefficient (RememberedResult& memo, float seconds, float floorCoef, float sampleRate) noexcept
+{
+    return std::max (floorCoef, memo.get (-1.0f / (std::max (seconds, 1.0e-5f) * sampleRate), exponential));
+}
+
+float rememberedOnePoleCoefficient (RememberedResult& memo, float seconds, float sampleRate) noexcept
+{
+    return memo.get (-1.0f / (seconds * sampleRate), exponential);
+}
+
+float releaseStartDb (EnvelopeDetector& d) noexcept
+{
+    return d.memo.startDb.get (d.releaseStart + 1.0e-12f, dB);
+}
 
 void plainRelease (EnvelopeDetector& d, float level, const DetectorCoefficients& r) noexcept
 {
@@ -28,7 +55,7 @@ void plainRelease (EnvelopeDetector& d, float level, const DetectorCoefficients&
 
 void captureReleaseStart (EnvelopeDetector& d, float level, float startFactor) noexcept
 {
-    if (! d.inRelease)
+    if (!d.inRelease)
         d.releaseStart = startFactor * (d.envelope - level) + level;
 }
 
@@ -43,12 +70,23 @@ int holdLength (const ReleaseContext& ctx, Side side, float holdScale) noexcept
 
 // Weight of the slow coefficient in laws A and C: small near the start of the
 // release, growing as the envelope falls toward the level.
-float slowWeight (const EnvelopeDetector& d, float level, const ReleaseShapeCurve& c, Side side) noexcept
+// (Once the envelope is above the start level, q holds at 1, so the weight is
+// remembered.)
+float slowWeight (EnvelopeDetector& d, float level, const ReleaseShapeCurve& c, Side side) noexcept
 {
-    const auto q = std::clamp (std::max (d.envelope - level, 0.0f) / std::max (d.releaseStart - level, 1.0e-9f),
-                               0.0f, 1.0f);
+    const auto q =
+        std::clamp (std::max (d.envelope - level, 0.0f) / std::max (d.releaseStart - level, 1.0e-9f), 0.0f, 1.0f);
     const auto p = side == Side::negative ? juce::jmap (c.negAmount, 1.0f, 0.8f) : 5.0f * std::abs (c.x) + 1.0f;
-    return 1.0f / (1.0f + std::exp (-4.0f * (std::pow (q, p) - 0.5f)));
+    auto& m = d.memo;
+
+    if (!(q == m.weightQ && p == m.weightP))
+    {
+        m.weightQ = q;
+        m.weightP = p;
+        m.weight = 1.0f / (1.0f + std::exp (-4.0f * (std::pow (q, p) - 0.5f)));
+    }
+
+    return m.weight;
 }
 
 float voicedMix (float mix, bool voicing, float dc) noexcept
@@ -69,8 +107,10 @@ void blendedRelease (EnvelopeDetector& d, float level, const ReleaseContext& ctx
         return;
     }
 
-    const auto fastC = timeToCoefficient (std::max (0.01f, fastTime), ctx.fastReleaseFloor, ctx.sampleRate);
-    const auto slowC = timeToCoefficient (std::max (0.012f, slowTime), ctx.slowReleaseFloor, ctx.sampleRate);
+    const auto fastC =
+        rememberedTimeToCoefficient (d.memo.fastExp, std::max (0.01f, fastTime), ctx.fastReleaseFloor, ctx.sampleRate);
+    const auto slowC =
+        rememberedTimeToCoefficient (d.memo.slowExp, std::max (0.012f, slowTime), ctx.slowReleaseFloor, ctx.sampleRate);
     const auto z = slowWeight (d, level, *ctx.curve, side);
     const auto c = ((1.0f - z) * fastC + z * slowC) * mix + (1.0f - mix) * r.releaseCoef;
     d.envelope = c * (d.envelope - level) + level;
@@ -82,7 +122,7 @@ void releaseLawLinkedVintage (EnvelopeDetector& d, float level, const ReleaseCon
     const auto& r = *ctx.record;
     const auto& c = *ctx.curve;
 
-    if (c.centred && ! ctx.shapeRamping)
+    if (c.centred && !ctx.shapeRamping)
         return plainReleaseStep (d, level, r);
 
     const auto w = std::clamp ((r.releaseMs - 50.0f) / 450.0f, 0.0f, 1.0f);
@@ -129,13 +169,13 @@ void releaseLawLinkedNormal (EnvelopeDetector& d, float level, const ReleaseCont
     const auto hi = alt ? 250.0f : 500.0f;
     const auto w = std::clamp (juce::jmap (r.releaseMs, lo, hi, 0.0f, 1.0f), 0.0f, 1.0f);
     const auto depth = alt ? juce::jmap (ctx.speed, 0.8f, 0.6f) : 0.85f;
-    const auto T = r.releaseSec
-                   * ((1.0f - w) + w * (depth + (1.0f - depth) * std::clamp (d.envelope / r.thresholdGain, 0.0f, 1.0f)));
+    const auto T = r.releaseSec *
+                   ((1.0f - w) + w * (depth + (1.0f - depth) * std::clamp (d.envelope / r.thresholdGain, 0.0f, 1.0f)));
     // Short releases have w = 0, so T is exactly releaseSec and its coefficient
     // is the record's own.
-    const auto plainC = w == 0.0f ? r.releaseCoef : onePoleCoefficient (T, ctx.sampleRate);
+    const auto plainC = w == 0.0f ? r.releaseCoef : rememberedOnePoleCoefficient (d.memo.plainExp, T, ctx.sampleRate);
 
-    if (! d.inRelease)
+    if (!d.inRelease)
     {
         const auto startFactor = side == Side::negative ? juce::jmap (c.neg13, 0.45f, 0.62f) : 0.45f;
         d.releaseStart = startFactor * (d.envelope - level) + level;
@@ -159,11 +199,13 @@ void releaseLawLinkedNormal (EnvelopeDetector& d, float level, const ReleaseCont
         }
         else
         {
-            const auto g = smoothStep01 ((dB (E + 1.0e-12f) - (dB (d.releaseStart + 1.0e-12f) - 3.0f)) / 6.0f);
+            const auto g = smoothStep01 ((dB (E + 1.0e-12f) - (releaseStartDb (d) - 3.0f)) / 6.0f);
             const auto fastFactor = alt ? juce::jmap (ctx.speed, 0.35f, 0.15f) : 0.35f;
             const auto slowFactor = alt ? juce::jmap (ctx.tail, 2.2f, 0.95f) : 2.2f;
-            const auto fastC = onePoleCoefficient (std::max (0.01f, fastFactor * T), ctx.sampleRate);
-            const auto slowC = onePoleCoefficient (std::max (0.012f, slowFactor * T), ctx.sampleRate);
+            const auto fastC =
+                rememberedOnePoleCoefficient (d.memo.fastExp, std::max (0.01f, fastFactor * T), ctx.sampleRate);
+            const auto slowC =
+                rememberedOnePoleCoefficient (d.memo.slowExp, std::max (0.012f, slowFactor * T), ctx.sampleRate);
             const auto coef = (1.0f - g) * fastC + g * slowC;
             d.envelope = (1.0f - mix) * plain + mix * (coef * (E - level) + level);
         }
@@ -177,7 +219,7 @@ void releaseLawChannelVintage (EnvelopeDetector& d, float level, const ReleaseCo
     const auto& r = *ctx.record;
     const auto& c = *ctx.curve;
 
-    if (c.centred && ! ctx.shapeRamping)
+    if (c.centred && !ctx.shapeRamping)
         return plainReleaseStep (d, level, r);
 
     const auto side = sideOf (c);
@@ -220,7 +262,7 @@ void releaseLawChannelNormal (EnvelopeDetector& d, float level, const ReleaseCon
 
     const auto side = sideOf (c);
 
-    if (! d.inRelease)
+    if (!d.inRelease)
     {
         const auto startFactor = side == Side::negative ? juce::jmap (c.neg13, 0.45f, 0.62f) : 0.45f;
         d.releaseStart = startFactor * (d.envelope - level) + level;
@@ -244,11 +286,11 @@ void releaseLawChannelNormal (EnvelopeDetector& d, float level, const ReleaseCon
         }
 
         const auto E = d.envelope;
-        const auto g = smoothStep01 ((dB (E + 1.0e-12f) - (dB (d.releaseStart + 1.0e-12f) - 5.0f)) / 10.0f);
-        const auto fastC = timeToCoefficient (std::max (0.01f, r.releaseSec * fastFactor), ctx.fastReleaseFloor,
-                                              ctx.sampleRate);
-        const auto slowC = timeToCoefficient (std::max (0.012f, r.releaseSec * slowFactor), ctx.slowReleaseFloor,
-                                              ctx.sampleRate);
+        const auto g = smoothStep01 ((dB (E + 1.0e-12f) - (releaseStartDb (d) - 5.0f)) / 10.0f);
+        const auto fastC = rememberedTimeToCoefficient (d.memo.fastExp, std::max (0.01f, r.releaseSec * fastFactor),
+                                                        ctx.fastReleaseFloor, ctx.sampleRate);
+        const auto slowC = rememberedTimeToCoefficient (d.memo.slowExp, std::max (0.012f, r.releaseSec * slowFactor),
+                                                        ctx.slowReleaseFloor, ctx.sampleRate);
         const auto coef = (1.0f - g) * fastC + g * slowC;
         const auto mix = voicedMix (positive ? c.pos16 : 0.24f * c.neg16, ctx.voicing, ctx.dc);
         d.envelope = (1.0f - mix) * (r.releaseCoef * (E - level) + level) + mix * (coef * (E - level) + level);

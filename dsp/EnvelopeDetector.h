@@ -3,6 +3,18 @@
 #include "dsp/DetectorCoefficients.h"
 #include "dsp/DspPrimitives.h"
 
+#include <limits>
+
+// The last results of the release laws' costly pure steps. Their inputs often
+// hold still from one sample to the next (a block-constant release time, the
+// start level of a release), and an equal input gives the same result, so the
+// remembered value is exactly what the call would return.
+struct ReleaseLawMemo
+{
+    RememberedResult fastExp, slowExp, plainExp, startDb;
+    float weightQ = std::numeric_limits<float>::quiet_NaN(), weightP = 0.0f, weight = 0.0f;
+};
+
 // One program-dependent envelope follower: the linked stereo detector or a
 // per-channel one. Its release state (start level, in-release flag, hold
 // countdown) persists across blocks, so the release does not depend on the
@@ -13,6 +25,7 @@ struct EnvelopeDetector
     bool inRelease = false;
     int holdSamples = 0;
     float releaseStart = 0.0f;
+    ReleaseLawMemo memo;
 
     void reset() noexcept { *this = {}; }
 };
@@ -77,14 +90,14 @@ inline void linkedDetectorStep (EnvelopeDetector& d, float level, bool vintage, 
     }
     else if (vintage)
     {
-        if (ctx.curve->centred && ! ctx.shapeRamping)
+        if (ctx.curve->centred && !ctx.shapeRamping)
             plainReleaseStep (d, level, r);
         else
             releaseLawLinkedVintage (d, level, ctx);
     }
     else if (ctx.curve->centred && r.releaseMs <= (ctx.releaseAltMode ? 10.0f : 50.0f))
     {
-        if (! d.inRelease)
+        if (!d.inRelease)
         {
             d.releaseStart = 0.45f * (d.envelope - level) + level;
             d.holdSamples = 0;
@@ -109,7 +122,7 @@ inline void channelDetectorStep (EnvelopeDetector& d, float level, bool vintage,
 
     if (d.envelope < level)
         attackStep (d, level, r, vintage);
-    else if (ctx.curve->centred && (! vintage || ! ctx.shapeRamping))
+    else if (ctx.curve->centred && (!vintage || !ctx.shapeRamping))
         plainReleaseStep (d, level, r);
     else if (vintage)
         releaseLawChannelVintage (d, level, ctx);
