@@ -916,6 +916,13 @@ int CompressorEngine::runLowPassSwitch (int n) noexcept
     auto* fade = scratch.getWritePointer (lowPassFadeRamp);
     int activeSamples = sideChainLowPassState != 0 ? n : 0;
 
+    // Off or on with the fade at rest, the switch has nothing to do this block.
+    if ((sideChainLowPassState == 0 || sideChainLowPassState == 2) && ! sideChainLowPassFade.isSmoothing())
+    {
+        std::fill (fade, fade + n, sideChainLowPassFade.getTargetValue());
+        return activeSamples;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         fade[i] = sideChainLowPassFade.getNextValue();
@@ -1690,11 +1697,20 @@ void CompressorEngine::applyLimiter (juce::AudioBuffer<float>& block) noexcept
         const auto one = broadcast (1.0f), tiny = broadcast (1.0e-20f);
         const auto clipLanes = [clipLevel] (Lanes v) { return max (min (v, clipLevel), Lanes { _mm_sub_ps (_mm_setzero_ps(), clipLevel.v) }); };
 
+        // Settled controls are read once, so the loop does not reload them
+        // after every store to the block.
+        const auto settled = ! release.ramping && ! limiterOnAmount.isSmoothing() && ! linkRamping;
+        const auto settledRelease = release.value;
+        const auto settledOn = limiterOnAmount.getTargetValue();
+        const auto settledLink = linkSmoother.getCurrentValue();
+
         for (int i = 0; i < n; ++i)
         {
-            const auto rel = broadcast (release.next());
-            const auto on = limiterOnAmount.getNextValue();
-            const auto L = std::clamp (linkRamping ? linkPerSample[(size_t) i] : linkSmoother.getCurrentValue(), 0.0f, 1.0f);
+            const auto rel = broadcast (settled ? settledRelease : release.next());
+            const auto on = settled ? settledOn : limiterOnAmount.getNextValue();
+            const auto L = std::clamp (settled ? settledLink
+                                               : (linkRamping ? linkPerSample[(size_t) i] : linkSmoother.getCurrentValue()),
+                                       0.0f, 1.0f);
             const auto a0 = x0[i], a1 = x1[i];
 
             const auto peaks = Lanes { _mm_set_ps (0.0f, std::max (std::abs (a0), std::abs (a1)), std::abs (a1), std::abs (a0)) };
