@@ -372,11 +372,25 @@ void CompressorEngine::processBlock (juce::AudioBuffer<float>& buffer) noexcept
 void CompressorEngine::sanitiseInput (juce::AudioBuffer<float>& block) noexcept
 {
     // A single NaN or infinity would otherwise live on in every filter state.
+    // Four at a time: a sample whose exponent bits are all set is not finite
+    // and becomes +0; every other sample keeps its bits.
+    const auto exponentBits = _mm_set1_epi32 (0x7f800000);
+    const auto n = block.getNumSamples();
+
     for (int ch = 0; ch < block.getNumChannels(); ++ch)
     {
         auto* x = block.getWritePointer (ch);
+        int i = 0;
 
-        for (int i = 0; i < block.getNumSamples(); ++i)
+        for (; i + 4 <= n; i += 4)
+        {
+            const auto v = _mm_loadu_ps (x + i);
+            const auto exponent = _mm_and_si128 (_mm_castps_si128 (v), exponentBits);
+            const auto notFinite = _mm_castsi128_ps (_mm_cmpeq_epi32 (exponent, exponentBits));
+            _mm_storeu_ps (x + i, _mm_andnot_ps (notFinite, v));
+        }
+
+        for (; i < n; ++i)
             if (! std::isfinite (x[i]))
                 x[i] = 0.0f;
     }
@@ -1704,28 +1718,38 @@ void CompressorEngine::applyLimiter (juce::AudioBuffer<float>& block) noexcept
         const auto settledOn = limiterOnAmount.getTargetValue();
         const auto settledLink = linkSmoother.getCurrentValue();
 
-        for (int i = 0; i < n; ++i)
+        const auto runLoop = [&] (auto settledTag)
         {
-            const auto rel = broadcast (settled ? settledRelease : release.next());
-            const auto on = settled ? settledOn : limiterOnAmount.getNextValue();
-            const auto L = std::clamp (settled ? settledLink
-                                               : (linkRamping ? linkPerSample[(size_t) i] : linkSmoother.getCurrentValue()),
-                                       0.0f, 1.0f);
-            const auto a0 = x0[i], a1 = x1[i];
+            constexpr bool isSettled = decltype (settledTag)::value;
 
-            const auto peaks = Lanes { _mm_set_ps (0.0f, std::max (std::abs (a0), std::abs (a1)), std::abs (a1), std::abs (a0)) };
-            auto g = select (greaterThan (peaks, ceiling), ceiling / max (tiny, peaks), one);
-            g = select (greaterOrEqual (g, gains), (one - rel) * g + rel * gains, g);
-            gains = g;
+            for (int i = 0; i < n; ++i)
+            {
+                const auto rel = broadcast (isSettled ? settledRelease : release.next());
+                const auto on = isSettled ? settledOn : limiterOnAmount.getNextValue();
+                const auto L = std::clamp (
+                    isSettled ? settledLink : (linkRamping ? linkPerSample[(size_t) i] : linkSmoother.getCurrentValue()),
+                    0.0f, 1.0f);
+                const auto a0 = x0[i], a1 = x1[i];
 
-            const auto a = set (a0, a1);
-            const Lanes linkedGain { _mm_shuffle_ps (g.v, g.v, _MM_SHUFFLE (2, 2, 2, 2)) };
-            const auto linkValue = broadcast (L);
-            const auto limited = a + broadcast (on) * (linkValue * clipLanes (linkedGain * a)
-                                                       + (one - linkValue) * clipLanes (g * a) - a);
-            x0[i] = left (limited);
-            x1[i] = right (limited);
-        }
+                const auto peaks = Lanes { _mm_set_ps (0.0f, std::max (std::abs (a0), std::abs (a1)), std::abs (a1), std::abs (a0)) };
+                auto g = select (greaterThan (peaks, ceiling), ceiling / max (tiny, peaks), one);
+                g = select (greaterOrEqual (g, gains), (one - rel) * g + rel * gains, g);
+                gains = g;
+
+                const auto a = set (a0, a1);
+                const Lanes linkedGain { _mm_shuffle_ps (g.v, g.v, _MM_SHUFFLE (2, 2, 2, 2)) };
+                const auto linkValue = broadcast (L);
+                const auto limited = a + broadcast (on) * (linkValue * clipLanes (linkedGain * a)
+                                                           + (one - linkValue) * clipLanes (g * a) - a);
+                x0[i] = left (limited);
+                x1[i] = right (limited);
+            }
+        };
+
+        if (settled)
+            runLoop (std::true_type {});
+        else
+            runLoop (std::false_type {});
 
         limiterGains[0] = left (gains);
         limiterGains[1] = right (gains);
