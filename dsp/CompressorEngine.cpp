@@ -372,11 +372,25 @@ void CompressorEngine::processBlock (juce::AudioBuffer<float>& buffer) noexcept
 void CompressorEngine::sanitiseInput (juce::AudioBuffer<float>& block) noexcept
 {
     // A single NaN or infinity would otherwise live on in every filter state.
+    // Four at a time: a sample whose exponent bits are all set is not finite
+    // and becomes +0; every other sample keeps its bits.
+    const auto exponentBits = _mm_set1_epi32 (0x7f800000);
+    const auto n = block.getNumSamples();
+
     for (int ch = 0; ch < block.getNumChannels(); ++ch)
     {
         auto* x = block.getWritePointer (ch);
+        int i = 0;
 
-        for (int i = 0; i < block.getNumSamples(); ++i)
+        for (; i + 4 <= n; i += 4)
+        {
+            const auto v = _mm_loadu_ps (x + i);
+            const auto exponent = _mm_and_si128 (_mm_castps_si128 (v), exponentBits);
+            const auto notFinite = _mm_castsi128_ps (_mm_cmpeq_epi32 (exponent, exponentBits));
+            _mm_storeu_ps (x + i, _mm_andnot_ps (notFinite, v));
+        }
+
+        for (; i < n; ++i)
             if (! std::isfinite (x[i]))
                 x[i] = 0.0f;
     }
@@ -915,6 +929,13 @@ int CompressorEngine::runLowPassSwitch (int n) noexcept
 {
     auto* fade = scratch.getWritePointer (lowPassFadeRamp);
     int activeSamples = sideChainLowPassState != 0 ? n : 0;
+
+    // Off or on with the fade at rest, the switch has nothing to do this block.
+    if ((sideChainLowPassState == 0 || sideChainLowPassState == 2) && ! sideChainLowPassFade.isSmoothing())
+    {
+        std::fill (fade, fade + n, sideChainLowPassFade.getTargetValue());
+        return activeSamples;
+    }
 
     for (int i = 0; i < n; ++i)
     {
@@ -1690,26 +1711,45 @@ void CompressorEngine::applyLimiter (juce::AudioBuffer<float>& block) noexcept
         const auto one = broadcast (1.0f), tiny = broadcast (1.0e-20f);
         const auto clipLanes = [clipLevel] (Lanes v) { return max (min (v, clipLevel), Lanes { _mm_sub_ps (_mm_setzero_ps(), clipLevel.v) }); };
 
-        for (int i = 0; i < n; ++i)
+        // Settled controls are read once, so the loop does not reload them
+        // after every store to the block.
+        const auto settled = ! release.ramping && ! limiterOnAmount.isSmoothing() && ! linkRamping;
+        const auto settledRelease = release.value;
+        const auto settledOn = limiterOnAmount.getTargetValue();
+        const auto settledLink = linkSmoother.getCurrentValue();
+
+        const auto runLoop = [&] (auto settledTag)
         {
-            const auto rel = broadcast (release.next());
-            const auto on = limiterOnAmount.getNextValue();
-            const auto L = std::clamp (linkRamping ? linkPerSample[(size_t) i] : linkSmoother.getCurrentValue(), 0.0f, 1.0f);
-            const auto a0 = x0[i], a1 = x1[i];
+            constexpr bool isSettled = decltype (settledTag)::value;
 
-            const auto peaks = Lanes { _mm_set_ps (0.0f, std::max (std::abs (a0), std::abs (a1)), std::abs (a1), std::abs (a0)) };
-            auto g = select (greaterThan (peaks, ceiling), ceiling / max (tiny, peaks), one);
-            g = select (greaterOrEqual (g, gains), (one - rel) * g + rel * gains, g);
-            gains = g;
+            for (int i = 0; i < n; ++i)
+            {
+                const auto rel = broadcast (isSettled ? settledRelease : release.next());
+                const auto on = isSettled ? settledOn : limiterOnAmount.getNextValue();
+                const auto L = std::clamp (
+                    isSettled ? settledLink : (linkRamping ? linkPerSample[(size_t) i] : linkSmoother.getCurrentValue()),
+                    0.0f, 1.0f);
+                const auto a0 = x0[i], a1 = x1[i];
 
-            const auto a = set (a0, a1);
-            const Lanes linkedGain { _mm_shuffle_ps (g.v, g.v, _MM_SHUFFLE (2, 2, 2, 2)) };
-            const auto linkValue = broadcast (L);
-            const auto limited = a + broadcast (on) * (linkValue * clipLanes (linkedGain * a)
-                                                       + (one - linkValue) * clipLanes (g * a) - a);
-            x0[i] = left (limited);
-            x1[i] = right (limited);
-        }
+                const auto peaks = Lanes { _mm_set_ps (0.0f, std::max (std::abs (a0), std::abs (a1)), std::abs (a1), std::abs (a0)) };
+                auto g = select (greaterThan (peaks, ceiling), ceiling / max (tiny, peaks), one);
+                g = select (greaterOrEqual (g, gains), (one - rel) * g + rel * gains, g);
+                gains = g;
+
+                const auto a = set (a0, a1);
+                const Lanes linkedGain { _mm_shuffle_ps (g.v, g.v, _MM_SHUFFLE (2, 2, 2, 2)) };
+                const auto linkValue = broadcast (L);
+                const auto limited = a + broadcast (on) * (linkValue * clipLanes (linkedGain * a)
+                                                           + (one - linkValue) * clipLanes (g * a) - a);
+                x0[i] = left (limited);
+                x1[i] = right (limited);
+            }
+        };
+
+        if (settled)
+            runLoop (std::true_type {});
+        else
+            runLoop (std::false_type {});
 
         limiterGains[0] = left (gains);
         limiterGains[1] = right (gains);
