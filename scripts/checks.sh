@@ -57,7 +57,7 @@ run_asan_stage() {
       -DCMAKE_BUILD_TYPE=Release -DVARKO_SANITIZE=address,undefined -DVARKO_BUILD_BENCH=OFF
     log "running the unit and integration tests under asan"
     cd "$dir"
-    DISPLAY=":9999" ctest --output-on-failure -j "$JOBS" --timeout 900 -L '^(unit|integration)$'
+    DISPLAY=":9999" run_ctest --output-on-failure -j "$JOBS" --timeout 900 -L '^(unit|integration)$'
   )
 }
 
@@ -79,7 +79,7 @@ run_sanitizer_stage() {
     export ASAN_OPTIONS="detect_leaks=1 abort_on_error=1 ${ASAN_OPTIONS:-}"
     export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}"
     export DISPLAY=":9999" # no X server: these tests open no window
-    run_without_aslr ctest --output-on-failure -L "$label" -j "$JOBS" --timeout 900
+    run_without_aslr ctest --output-on-failure -L "$label" -j "$JOBS" --timeout 900 2>&1 | tee -a "$CTEST_SUMMARY"
   )
 }
 

@@ -84,3 +84,16 @@ stop_virtual_display() {
   OPENBOX_PID=""
   XVFB_PID=""
 }
+
+# Every CTest run's summary line is kept, so the script can close with one
+# total over all stages.
+CTEST_SUMMARY="$ROOT/build/ctest-summary.log"
+run_ctest() {
+  mkdir -p "$(dirname "$CTEST_SUMMARY")"
+  ctest "$@" 2>&1 | tee -a "$CTEST_SUMMARY"
+}
+
+print_test_totals() {
+  awk '/tests passed, [0-9]+ tests? failed out of [0-9]+/ { failed += $4; total += $NF }
+       END { printf "tests: %d passed, %d failed\n", total - failed, failed }' "$CTEST_SUMMARY"
+}
