@@ -42,10 +42,6 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
             if (hosted->getParameterID() == parameterId || hosted->getParameterID() == hashed)
                 return p;
 
-    for (auto* p : plugin.getParameters())
-        if (p->getName (1024) == parameterId)
-            return p;
-
     return nullptr;
 }
 

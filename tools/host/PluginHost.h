@@ -24,7 +24,8 @@ LoadedPlugin loadBundle (const juce::File& bundle, double sampleRate, int blockS
 // The ID a VST3 host sees for one of the plug-in's string parameter IDs.
 juce::String vst3ParameterIdFor (const juce::String& parameterId);
 
-// Finds a host parameter by the plug-in's parameter ID (or the VST3 ID).
+// Finds a host parameter by the plug-in's parameter ID (or the VST3 ID); a
+// display name is not an ID (JUCE's own bypass parameter is also "Bypass").
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& parameterId);
 
 // Sets a parameter from text through the plug-in's own text parser; returns
