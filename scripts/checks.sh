@@ -55,9 +55,16 @@ run_asan_stage() {
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
     configure_and_build_targets "$dir" "varko_unit_tests varko_integration_tests" \
       -DCMAKE_BUILD_TYPE=Release -DVARKO_SANITIZE=address,undefined -DVARKO_BUILD_BENCH=OFF
-    log "running the unit and integration tests under asan"
     cd "$dir"
-    DISPLAY=":9999" run_ctest --output-on-failure -j "$JOBS" --timeout 900 -L '^(unit|integration)$'
+    log "running the unit tests under asan, leak checks on"
+    DISPLAY=":9999" run_ctest --output-on-failure -j "$JOBS" --timeout 900 -L '^unit$'
+    # LeakSanitizer's exit-time tracer at times crashes (signal 11) in processes
+    # that have loaded the instrumented bundle, failing tests that passed. The
+    # integration tests run with address and UB checks but no leak check; leaks
+    # in the plug-in's code are still caught by the unit tests and the fuzzers.
+    log "running the integration tests under asan, leak checks off"
+    ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" DISPLAY=":9999" \
+      run_ctest --output-on-failure -j "$JOBS" --timeout 900 -L '^integration$'
   )
 }
 
