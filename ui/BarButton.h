@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/RoundedShape.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -78,13 +80,7 @@ private:
     juce::uint32 textFadeStartMs = 0;
     bool textFading = false;
 
-    struct ShapeCache
-    {
-        juce::Path path;
-        juce::Rectangle<float> bounds;
-        std::array<float, 4> radii {};
-        bool valid = false;
-    } shapeCache;
+    RoundedShapeCache shapeCache;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BarButton)
 };
