@@ -2,6 +2,7 @@
 
 #include "ui/AnimationClock.h"
 #include "ui/CardPainter.h"
+#include "ui/Smoothstep.h"
 
 #include <algorithm>
 
@@ -10,11 +11,6 @@ namespace
 constexpr int panelFadeMs = 250;
 constexpr int hoverAnimationMs = 250;
 constexpr int animationTimerMs = 16;
-
-float smoothstep (float t)
-{
-    return (3.0f - 2.0f * t) * t * t;
-}
 
 float progressSince (juce::uint32 startMs, int durationMs)
 {
@@ -56,7 +52,7 @@ void VarkoAudioProcessorEditor::ModBackgroundLayer::fadeTo (bool on)
 
 void VarkoAudioProcessorEditor::ModBackgroundLayer::timerCallback()
 {
-    const auto s = smoothstep (progressSince (fadeStartMs, fadeDurationMs));
+    const auto s = Orvane::ui::smoothstep (progressSince (fadeStartMs, fadeDurationMs));
     opacity = fadeFrom + (fadeTarget - fadeFrom) * s;
 
     if (s >= 1.0f)
@@ -95,7 +91,7 @@ void VarkoAudioProcessorEditor::InfoPanelToggleHitboxButton::animateHoverTo (flo
 void VarkoAudioProcessorEditor::InfoPanelToggleHitboxButton::timerCallback()
 {
     const auto t = progressSince (hoverStartMs, hoverAnimationMs);
-    hoverLevel = hoverFrom + (hoverTarget - hoverFrom) * smoothstep (t);
+    hoverLevel = hoverFrom + (hoverTarget - hoverFrom) * Orvane::ui::smoothstep (t);
 
     if (t >= 1.0f)
         stopTimer();

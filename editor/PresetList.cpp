@@ -4,14 +4,9 @@
 
 namespace
 {
-bool naturalLess (const juce::String& a, const juce::String& b)
-{
-    return a.compareNatural (b, false) < 0;
-}
-
 bool lowerCaseNaturalLess (const juce::String& a, const juce::String& b)
 {
-    return naturalLess (a.toLowerCase(), b.toLowerCase());
+    return a.toLowerCase().compareNatural (b.toLowerCase(), false) < 0;
 }
 } // namespace
 
@@ -45,24 +40,6 @@ bool presetEntryLess (bool pinDefault, const PresetEntry& a, const PresetEntry& 
     }
 
     return lowerCaseNaturalLess (a.name, b.name);
-}
-
-juce::String lastKeySegment (const juce::String& key)
-{
-    const auto slash = key.lastIndexOfChar ('/');
-
-    if (slash < 0 || slash == key.length() - 1)
-        return key;
-
-    return key.substring (slash + 1);
-}
-
-std::vector<PresetEntry>::iterator removeFactoryNameDuplicates (std::vector<PresetEntry>::iterator first,
-                                                                std::vector<PresetEntry>::iterator last,
-                                                                const juce::StringArray& factoryNames)
-{
-    return std::remove_if (first, last, [&factoryNames] (const PresetEntry& e)
-                           { return factoryNames.contains (lastKeySegment (e.key), true); });
 }
 
 std::vector<PresetEntry> buildPresetEntries (const juce::StringArray& keys)
@@ -124,41 +101,4 @@ PresetCatalogue buildPresetCatalogue (const std::vector<PresetEntry>& entries)
         catalogue.userPresets.push_back ({ "Factory/Default", "Default", true });
 
     return catalogue;
-}
-
-PresetMenuArrangement arrangePresetCatalogue (const PresetCatalogue& catalogue)
-{
-    PresetMenuArrangement arrangement;
-
-    for (const auto& [folder, list] : catalogue.folders)
-        arrangement.groupOrder.add (folder);
-
-    std::sort (arrangement.groupOrder.begin(), arrangement.groupOrder.end(), lowerCaseNaturalLess);
-
-    for (int i = 0; i < arrangement.groupOrder.size(); ++i)
-    {
-        if (arrangement.groupOrder[i].equalsIgnoreCase ("Factory"))
-        {
-            arrangement.groupOrder.move (i, 0);
-            break;
-        }
-    }
-
-    arrangement.userPresets = catalogue.userPresets;
-
-    if (const auto factory = catalogue.folders.find ("Factory"); factory != catalogue.folders.end())
-    {
-        juce::StringArray factoryNames;
-
-        for (const auto& entry : factory->second)
-            factoryNames.addIfNotAlreadyThere (lastKeySegment (entry.key), true);
-
-        auto& users = arrangement.userPresets;
-        users.erase (removeFactoryNameDuplicates (users.begin(), users.end(), factoryNames), users.end());
-    }
-
-    std::sort (arrangement.userPresets.begin(), arrangement.userPresets.end(),
-               [] (const PresetEntry& a, const PresetEntry& b) { return lowerCaseNaturalLess (a.key, b.key); });
-
-    return arrangement;
 }
