@@ -24,6 +24,8 @@ public:
 
     void setCornerRadius (float radius);
     void setCornerRadii (float topLeft, float topRight, float bottomLeft, float bottomRight);
+    // Top-left, top-right, bottom-left, bottom-right.
+    const std::array<float, 4>& getCornerRadii() const noexcept { return cornerRadii; }
 
     void animateHover (float target);
     void setSelected (bool shouldBeSelected);
