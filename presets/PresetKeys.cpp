@@ -1,6 +1,6 @@
 #include "presets/PresetKeys.h"
 
-#include <filesystem>
+#include "platform/FileLinks.h"
 
 namespace
 {
@@ -20,19 +20,6 @@ juce::String withoutLeadingAndDoubledSlashes (juce::String path)
     return path;
 }
 
-std::filesystem::path resolvedPath (const juce::File& file)
-{
-    std::error_code error;
-    auto resolved = std::filesystem::weakly_canonical (std::filesystem::path (file.getFullPathName().toStdString()),
-                                                        error);
-    return error ? std::filesystem::path() : resolved;
-}
-
-bool isStrictlyBelow (const std::filesystem::path& candidate, const std::filesystem::path& folder)
-{
-    const auto relative = candidate.lexically_relative (folder);
-    return ! relative.empty() && relative != "." && *relative.begin() != "..";
-}
 } // namespace
 
 juce::String normalisePresetKey (const juce::String& key)
@@ -81,8 +68,11 @@ bool liesInsideFolder (const juce::File& file, const juce::File& folder)
     if (folder.getFullPathName().isEmpty() || ! file.isAChildOf (folder))
         return false;
 
-    const auto resolvedFolder = resolvedPath (folder);
-    const auto resolvedFile = resolvedPath (file);
+    // The folder itself may be a link or lie behind one (a linked ~/.config,
+    // preset folder or "User" folder); what lies below it is taken as it is.
+    for (auto entry = file; entry != folder; entry = entry.getParentDirectory())
+        if (Orvane::platform::isLinkEntry (entry))
+            return false;
 
-    return ! resolvedFolder.empty() && ! resolvedFile.empty() && isStrictlyBelow (resolvedFile, resolvedFolder);
+    return true;
 }

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace Orvane::platform
+{
+// True when the entry itself (not what it points to) is a symbolic link. On
+// Windows the same role is played by reparse points (junctions, symlinks).
+bool isLinkEntry (const juce::File& entry);
+} // namespace Orvane::platform
