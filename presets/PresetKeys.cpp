@@ -69,10 +69,19 @@ bool liesInsideFolder (const juce::File& file, const juce::File& folder)
         return false;
 
     // The folder itself may be a link or lie behind one (a linked ~/.config,
-    // preset folder or "User" folder); what lies below it is taken as it is.
-    for (auto entry = file; entry != folder; entry = entry.getParentDirectory())
-        if (Orvane::platform::isLinkEntry (entry))
+    // preset folder or "User" folder); every entry below it, down to the file,
+    // is taken as it is.
+    const auto path = file.getFullPathName();
+
+    for (int end = path.indexOfChar (folder.getFullPathName().length() + 1, '/');;
+         end = path.indexOfChar (end + 1, '/'))
+    {
+        const auto entry = end < 0 ? path : path.substring (0, end);
+
+        if (Orvane::platform::isLinkEntry (juce::File::createFileWithoutCheckingPath (entry)))
             return false;
 
-    return true;
+        if (end < 0)
+            return true;
+    }
 }
