@@ -4,9 +4,9 @@
 
 namespace Orvane::platform
 {
-bool isLinkEntry (const juce::File& entry)
+bool isLinkEntry (const char* utf8Path)
 {
     struct stat info;
-    return ::lstat (entry.getFullPathName().toRawUTF8(), &info) == 0 && S_ISLNK (info.st_mode);
+    return ::lstat (utf8Path, &info) == 0 && S_ISLNK (info.st_mode);
 }
 } // namespace Orvane::platform

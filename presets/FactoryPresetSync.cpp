@@ -58,6 +58,14 @@ juce::String manifestText (juce::StringArray paths)
 struct SyncFolders
 {
     juce::File root, factory;
+
+    // A path that passed isValidFactoryRelativePath has only plain segments,
+    // so it is appended as it stands (JUCE's parsing of a whole path for
+    // every manifest line is what a long manifest would otherwise cost).
+    juce::File fileAt (const juce::String& validatedPath) const
+    {
+        return juce::File::createFileWithoutCheckingPath (root.getFullPathName() + "/" + validatedPath);
+    }
 };
 
 bool writeFactoryFile (const juce::File& target, const EmbeddedFile& embedded)
@@ -88,7 +96,7 @@ void syncEntry (const FactoryPresetEntry& entry, const SyncFolders& folders, juc
         return;
     }
 
-    const auto target = folders.root.getChildFile (path);
+    const auto target = folders.fileAt (path);
 
     if (! liesInsideFolder (target, folders.factory))
     {
@@ -113,7 +121,7 @@ void retireFilesNoLongerShipped (const juce::StringArray& oldLines, const juce::
         if (! isValidFactoryRelativePath (path) || newList.contains (path))
             continue;
 
-        const auto file = folders.root.getChildFile (path);
+        const auto file = folders.fileAt (path);
 
         if (liesInsideFolder (file, folders.factory) && file.existsAsFile() && ! file.deleteFile())
             ++report.failedDeletes;

@@ -2,6 +2,8 @@
 
 #include "platform/FileLinks.h"
 
+#include <string>
+
 namespace
 {
 juce::String withForwardSlashes (const juce::String& path)
@@ -65,23 +67,28 @@ bool hasPresetFileExtension (const juce::File& file)
 
 bool liesInsideFolder (const juce::File& file, const juce::File& folder)
 {
-    if (folder.getFullPathName().isEmpty() || ! file.isAChildOf (folder))
+    // Both are absolute paths in JUCE's normal form, so "below" is a matter
+    // of the folder's path and a separator leading the file's path.
+    const auto folderPath = folder.getFullPathName().toStdString();
+    auto path = file.getFullPathName().toStdString();
+
+    if (folderPath.empty() || path.size() <= folderPath.size() + 1 || path.compare (0, folderPath.size(), folderPath) != 0
+        || path[folderPath.size()] != '/')
         return false;
 
     // The folder itself may be a link or lie behind one (a linked ~/.config,
     // preset folder or "User" folder); every entry below it, down to the file,
     // is taken as it is.
-    const auto path = file.getFullPathName();
-
-    for (int end = path.indexOfChar (folder.getFullPathName().length() + 1, '/');;
-         end = path.indexOfChar (end + 1, '/'))
+    for (auto end = path.find ('/', folderPath.size() + 1);; end = path.find ('/', end + 1))
     {
-        const auto entry = end < 0 ? path : path.substring (0, end);
+        if (end == std::string::npos)
+            return ! Orvane::platform::isLinkEntry (path.c_str());
 
-        if (Orvane::platform::isLinkEntry (juce::File::createFileWithoutCheckingPath (entry)))
+        path[end] = '\0';
+        const bool link = Orvane::platform::isLinkEntry (path.c_str());
+        path[end] = '/';
+
+        if (link)
             return false;
-
-        if (end < 0)
-            return true;
     }
 }

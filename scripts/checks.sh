@@ -5,7 +5,6 @@
 # Sanitizer stages, one per line:
 #   name|compiler (gcc or clang)|-fsanitize list|ctest label|targets to build
 SANITIZER_STAGES=(
-  "tsan|gcc|thread|threading|varko_threading_tests"
 )
 
 # Fuzz targets (fuzz/CMakeLists.txt), each run on its seed corpus
@@ -87,6 +86,33 @@ run_sanitizer_stage() {
     export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}"
     export DISPLAY=":9999" # no X server: these tests open no window
     run_without_aslr ctest --output-on-failure -L "$label" -j "$JOBS" --timeout 900 2>&1 | tee -a "$CTEST_SUMMARY"
+  )
+}
+
+# ThreadSanitizer where the threads are: the threading tests and, through an
+# instrumented plug-in bundle loaded by JUCE's VST3 hosting, the conformance
+# tests (automation from other threads while audio runs, state saved and
+# restored while processing, many instances on many threads).
+TSAN_INTEGRATION_TESTS='^(Conformance|ConformanceChannels|LimiterCeiling)'
+run_tsan_stage() {
+  local dir="$ROOT/build/tsan"
+  mkdir -p "$dir"
+  log "sanitizer stage 'tsan': gcc with -fsanitize=thread, threading and conformance tests, instrumented bundle"
+  (
+    export $(compiler_env gcc)
+    export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$ROOT/scripts/tsan-suppressions.txt ${TSAN_OPTIONS:-}"
+    # The build loads the instrumented bundle (VST3 manifest step), which
+    # needs the same address-space layout as the tests.
+    run_without_aslr bash -c "source '$ROOT/scripts/common.sh' && configure_and_build_targets '$dir' \
+      'varko_threading_tests varko_integration_tests' -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVARKO_SANITIZE=thread -DVARKO_BUILD_BENCH=OFF"
+    cd "$dir"
+    export DISPLAY=":9999" # no X server: these tests open no window
+    log "running the threading tests under tsan"
+    run_without_aslr ctest --output-on-failure -L '^threading$' -j "$JOBS" --timeout 900 2>&1 | tee -a "$CTEST_SUMMARY"
+    log "running the conformance tests under tsan, through the instrumented bundle"
+    run_without_aslr ctest --output-on-failure -L '^integration$' -R "$TSAN_INTEGRATION_TESTS" -j "$JOBS" \
+      --timeout 900 2>&1 | tee -a "$CTEST_SUMMARY"
   )
 }
 
