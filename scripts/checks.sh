@@ -5,6 +5,7 @@
 # Sanitizer stages, one per line:
 #   name|compiler (gcc or clang)|-fsanitize list|ctest label|targets to build
 SANITIZER_STAGES=(
+  "tsan|gcc|thread|threading|varko_threading_tests"
 )
 
 # Fuzz targets (fuzz/CMakeLists.txt), each run on its seed corpus
