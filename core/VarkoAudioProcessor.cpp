@@ -1,5 +1,7 @@
 #include "core/VarkoAudioProcessor.h"
 
+#include "editor/VarkoAudioProcessorEditor.h"
+
 VarkoAudioProcessor::VarkoAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -52,7 +54,7 @@ void VarkoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 juce::AudioProcessorEditor* VarkoAudioProcessor::createEditor()
 {
     loadDefaultPreset();
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VarkoAudioProcessorEditor (*this);
 }
 
 bool VarkoAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

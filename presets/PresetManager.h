@@ -30,9 +30,15 @@ public:
     PresetSaveResult saveUserPreset (const juce::String& name, juce::String& outKey);
     PresetSaveResult saveUserPresetAtKey (const juce::String& key);
 
-    // Writes the current parameter state to target in one step: the old file
-    // is either fully replaced or left as it was.
+    // The same with a parameter state copied earlier (copyState), for a save
+    // that waits for an answer while the live parameters may move on.
+    PresetSaveResult saveUserPreset (const juce::String& name, const juce::ValueTree& stateToSave, juce::String& outKey);
+    PresetSaveResult saveUserPresetAtKey (const juce::String& key, const juce::ValueTree& stateToSave);
+
+    // Writes the current (or the given) parameter state to target in one
+    // step: the old file is either fully replaced or left as it was.
     PresetSaveResult writePresetFileAtomically (const juce::File& target);
+    PresetSaveResult writePresetFileAtomically (const juce::File& target, const juce::ValueTree& stateToSave);
 
     juce::AudioProcessorValueTreeState& state;
     const juce::String productName;

@@ -46,6 +46,12 @@ PresetSaveResult ensurePresetParentFolder (const juce::File& target)
 
 PresetSaveResult PresetManager::saveUserPreset (const juce::String& name, juce::String& outKey)
 {
+    return saveUserPreset (name, state.copyState(), outKey);
+}
+
+PresetSaveResult PresetManager::saveUserPreset (const juce::String& name, const juce::ValueTree& stateToSave,
+                                                juce::String& outKey)
+{
     outKey.clear();
     juce::String error;
     const auto safe = sanitisePresetName (name, error);
@@ -55,7 +61,7 @@ PresetSaveResult PresetManager::saveUserPreset (const juce::String& name, juce::
                                           error.isNotEmpty() ? error : juce::String ("Preset name is invalid."));
 
     const auto key = "User/" + safe;
-    auto result = saveUserPresetAtKey (key);
+    auto result = saveUserPresetAtKey (key, stateToSave);
 
     if (result.wasOk())
         outKey = key;
@@ -64,6 +70,11 @@ PresetSaveResult PresetManager::saveUserPreset (const juce::String& name, juce::
 }
 
 PresetSaveResult PresetManager::saveUserPresetAtKey (const juce::String& key)
+{
+    return saveUserPresetAtKey (key, state.copyState());
+}
+
+PresetSaveResult PresetManager::saveUserPresetAtKey (const juce::String& key, const juce::ValueTree& stateToSave)
 {
     auto k = normalisePresetKey (key);
 
@@ -85,7 +96,7 @@ PresetSaveResult PresetManager::saveUserPresetAtKey (const juce::String& key)
     if (file.getFullPathName().isEmpty() || ! liesInsideFolder (file, userFolder))
         return fail (PresetSaveError::invalidName, "Resolved user preset path is invalid.");
 
-    if (auto result = writePresetFileAtomically (file); ! result.wasOk())
+    if (auto result = writePresetFileAtomically (file, stateToSave); ! result.wasOk())
         return result;
 
     if (! file.existsAsFile())
@@ -96,10 +107,15 @@ PresetSaveResult PresetManager::saveUserPresetAtKey (const juce::String& key)
 
 PresetSaveResult PresetManager::writePresetFileAtomically (const juce::File& target)
 {
+    return writePresetFileAtomically (target, state.copyState());
+}
+
+PresetSaveResult PresetManager::writePresetFileAtomically (const juce::File& target, const juce::ValueTree& stateToSave)
+{
     if (auto result = ensurePresetParentFolder (target); ! result.wasOk())
         return result;
 
-    auto copy = state.copyState();
+    auto copy = stateToSave.createCopy();
     copy.setProperty ("scFilterVersion", 1, nullptr);
     copy.removeProperty ("isStateA", nullptr);
 

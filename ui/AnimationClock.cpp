@@ -9,6 +9,7 @@ class SystemAnimationClock final : public AnimationClock
 public:
     juce::uint32 millisecondCounter() override { return juce::Time::getMillisecondCounter(); }
     juce::int64 wallClockMillis() override { return juce::Time::currentTimeMillis(); }
+    double highResolutionMillis() override { return juce::Time::getMillisecondCounterHiRes(); }
 };
 
 SystemAnimationClock systemClock;
@@ -21,7 +22,7 @@ AnimationClock& AnimationClock::current()
 }
 
 ManualAnimationClock::ManualAnimationClock (juce::uint32 startMs)
-    : previous (installedClock), nowCounter (startMs), nowWall ((juce::int64) startMs)
+    : previous (installedClock), nowCounter (startMs), nowWall ((juce::int64) startMs), nowHiRes ((double) startMs)
 {
     installedClock = this;
 }

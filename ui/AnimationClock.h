@@ -18,11 +18,16 @@ public:
     // Wall-clock milliseconds (like Time::currentTimeMillis).
     virtual juce::int64 wallClockMillis() = 0;
 
+    // Milliseconds with sub-millisecond resolution (like
+    // Time::getMillisecondCounterHiRes).
+    virtual double highResolutionMillis() = 0;
+
     // The clock widgets read now: the system clock unless one was installed.
     static AnimationClock& current();
 
     static juce::uint32 nowMs() { return current().millisecondCounter(); }
     static juce::int64 wallNowMs() { return current().wallClockMillis(); }
+    static double hiResNowMs() { return current().highResolutionMillis(); }
 };
 
 // A clock that moves only when told to; installs itself while it lives.
@@ -34,17 +39,20 @@ public:
 
     juce::uint32 millisecondCounter() override { return nowCounter; }
     juce::int64 wallClockMillis() override { return nowWall; }
+    double highResolutionMillis() override { return nowHiRes; }
 
     void advance (int milliseconds)
     {
         nowCounter += (juce::uint32) milliseconds;
         nowWall += milliseconds;
+        nowHiRes += milliseconds;
     }
 
 private:
     AnimationClock* previous = nullptr;
     juce::uint32 nowCounter;
     juce::int64 nowWall;
+    double nowHiRes;
 
     JUCE_DECLARE_NON_COPYABLE (ManualAnimationClock)
 };

@@ -2,6 +2,7 @@
 
 #include "ui/AnimationClock.h"
 #include "ui/RoundedShape.h"
+#include "ui/Smoothstep.h"
 
 namespace
 {
@@ -20,11 +21,6 @@ constexpr juce::uint32 offWhite = 0xFFF2F0E9;
 constexpr juce::uint32 white = 0xFFFFFFFF;
 constexpr juce::uint32 midGrey = 0xFF8E8E8E;
 } // namespace Colours
-
-float smoothstep (float t)
-{
-    return (3.0f - 2.0f * t) * t * t;
-}
 
 float elapsedFraction (juce::uint32 startMs, int durationMs)
 {
@@ -93,7 +89,6 @@ void BarButton::setTextInstantly (const juce::String& newText)
         return;
 
     setButtonText (newText);
-    shapeCache.valid = false;
     repaint();
 }
 
@@ -108,14 +103,12 @@ void BarButton::crossfadeToText (const juce::String& newText)
     textFade = 0.0f;
     textFadeStartMs = Orvane::ui::AnimationClock::nowMs();
     startTimer (timerIntervalMs);
-    shapeCache.valid = false;
     repaint();
 }
 
 void BarButton::setFont (const juce::Font& newFont)
 {
     font = newFont;
-    shapeCache.valid = false;
 }
 
 void BarButton::setCornerRadius (float radius)
@@ -126,7 +119,6 @@ void BarButton::setCornerRadius (float radius)
 void BarButton::setCornerRadii (float topLeft, float topRight, float bottomLeft, float bottomRight)
 {
     cornerRadii = { topLeft, topRight, bottomLeft, bottomRight };
-    shapeCache.valid = false;
     repaint();
 }
 
@@ -149,15 +141,7 @@ void BarButton::setSelected (bool shouldBeSelected)
 
 const juce::Path& BarButton::getButtonShape (juce::Rectangle<float> bounds)
 {
-    if (shapeCache.valid && shapeCache.bounds == bounds && shapeCache.radii == cornerRadii)
-        return shapeCache.path;
-
-    shapeCache.bounds = bounds;
-    shapeCache.radii = cornerRadii;
-    shapeCache.valid = true;
-    shapeCache.path = makeRoundedShape (bounds, cornerRadii);
-
-    return shapeCache.path;
+    return shapeCache.get (bounds, cornerRadii);
 }
 
 void BarButton::mouseEnter (const juce::MouseEvent& e)
@@ -205,12 +189,12 @@ void BarButton::mouseUp (const juce::MouseEvent& e)
 void BarButton::timerCallback()
 {
     const auto t = elapsedFraction (hoverStartMs, animationMs);
-    hoverAmount = hoverFrom + (hoverTarget - hoverFrom) * smoothstep (t);
+    hoverAmount = hoverFrom + (hoverTarget - hoverFrom) * Orvane::ui::smoothstep (t);
 
     if (textFading)
     {
         const auto u = elapsedFraction (textFadeStartMs, animationMs);
-        textFade = smoothstep (u);
+        textFade = Orvane::ui::smoothstep (u);
 
         if (u >= 1.0f)
         {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/RoundedShape.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -22,6 +24,8 @@ public:
 
     void setCornerRadius (float radius);
     void setCornerRadii (float topLeft, float topRight, float bottomLeft, float bottomRight);
+    // Top-left, top-right, bottom-left, bottom-right.
+    const std::array<float, 4>& getCornerRadii() const noexcept { return cornerRadii; }
 
     void animateHover (float target);
     void setSelected (bool shouldBeSelected);
@@ -78,13 +82,7 @@ private:
     juce::uint32 textFadeStartMs = 0;
     bool textFading = false;
 
-    struct ShapeCache
-    {
-        juce::Path path;
-        juce::Rectangle<float> bounds;
-        std::array<float, 4> radii {};
-        bool valid = false;
-    } shapeCache;
+    RoundedShapeCache shapeCache;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BarButton)
 };

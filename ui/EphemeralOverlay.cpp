@@ -28,7 +28,6 @@ void EphemeralOverlay::setCornerRadius (float radius)
 void EphemeralOverlay::setCornerRadii (float topLeft, float topRight, float bottomLeft, float bottomRight)
 {
     cornerRadii = { topLeft, topRight, bottomLeft, bottomRight };
-    pathCache.valid = false;
     repaint();
 }
 
@@ -149,13 +148,5 @@ void EphemeralOverlay::paint (juce::Graphics& g)
         return;
     }
 
-    if (! pathCache.valid || pathCache.bounds != bounds || pathCache.radii != cornerRadii)
-    {
-        pathCache.path = makeRoundedShape (bounds, cornerRadii);
-        pathCache.bounds = bounds;
-        pathCache.radii = cornerRadii;
-        pathCache.valid = true;
-    }
-
-    g.fillPath (pathCache.path);
+    g.fillPath (pathCache.get (bounds, cornerRadii));
 }

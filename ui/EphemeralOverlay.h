@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/RoundedShape.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -54,13 +56,7 @@ private:
     std::array<float, 4> cornerRadii { 8.0f, 8.0f, 8.0f, 8.0f };
     juce::Colour tint { 0x33FFFFFF };
 
-    struct PathCache
-    {
-        juce::Path path;
-        juce::Rectangle<float> bounds;
-        std::array<float, 4> radii {};
-        bool valid = false;
-    } pathCache;
+    RoundedShapeCache pathCache;
 
     static constexpr int fadingIn = 0;
     static constexpr int fadingOut = 2;

@@ -1,6 +1,7 @@
 #include "ui/LedMeters.h"
 
 #include "core/VarkoAudioProcessor.h"
+#include "ui/Smoothstep.h"
 
 namespace
 {
@@ -113,8 +114,7 @@ bool LedBar::updateLedLevels (float x, const Thresholds& t, Levels& levels, bool
 
 float LedBar::partialLedLevel (float fraction)
 {
-    const auto u = juce::jlimit (0.0f, 1.0f, fraction);
-    const auto s = (3.0f - 2.0f * u) * u * u;
+    const auto s = Orvane::ui::smoothstep (fraction);
 
     if (s < 0.08f)
         return 0.0f;

@@ -1,17 +1,10 @@
 #include "ui/ModalTransitionHost.h"
 
 #include "ui/AnimationClock.h"
+#include "ui/Smoothstep.h"
 
 namespace Orvane::ui
 {
-namespace
-{
-float smoothstep (float t)
-{
-    return (3.0f - 2.0f * t) * t * t;
-}
-} // namespace
-
 ModalTransitionHost::ModalTransitionHost (std::unique_ptr<juce::Component> contentToOwn)
     : content (std::move (contentToOwn))
 {

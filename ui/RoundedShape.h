@@ -22,3 +22,28 @@ inline juce::Path makeRoundedShape (juce::Rectangle<float> bounds, const std::ar
 
     return path;
 }
+
+// The last shape built, kept so a widget that repaints every animation frame
+// rebuilds its path only when its bounds or corner radii change.
+class RoundedShapeCache
+{
+public:
+    const juce::Path& get (juce::Rectangle<float> bounds, const std::array<float, 4>& radii)
+    {
+        if (! valid || bounds != cachedBounds || radii != cachedRadii)
+        {
+            path = makeRoundedShape (bounds, radii);
+            cachedBounds = bounds;
+            cachedRadii = radii;
+            valid = true;
+        }
+
+        return path;
+    }
+
+private:
+    juce::Path path;
+    juce::Rectangle<float> cachedBounds;
+    std::array<float, 4> cachedRadii {};
+    bool valid = false;
+};

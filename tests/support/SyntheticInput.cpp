@@ -72,6 +72,43 @@ void scrollWheelAt (juce::Component& target, juce::Point<int> positionInTarget, 
     peerOf (target).handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, position, now(), wheel);
 }
 
+void placePointerAt (juce::Component& target, juce::Point<int> positionInTarget)
+{
+    juce::Desktop::setMousePosition (target.localPointToGlobal (positionInTarget));
+    moveMouseTo (target, positionInTarget);
+}
+
+void dragBy (juce::Component& target, juce::Point<int> startInTarget, juce::Point<int> offset,
+             juce::ModifierKeys extraMods)
+{
+    const auto pressed = extraMods.withFlags (juce::ModifierKeys::leftButtonModifier);
+    const auto steps = juce::jmax (1, std::abs (offset.x), std::abs (offset.y));
+
+    // JUCE takes the keyboard modifiers of mouse events from its record of
+    // the keyboard, which the windowing system's events keep up to date.
+    const auto keyboardBefore = juce::ModifierKeys::currentModifiers;
+    juce::ModifierKeys::currentModifiers = keyboardBefore.withoutMouseButtons().withFlags (extraMods.getRawFlags());
+
+    placePointerAt (target, startInTarget);
+    sendMouse (target, peerPosition (target, startInTarget), pressed);
+
+    for (int i = 1; i <= steps; ++i)
+    {
+        const auto p = startInTarget + juce::Point<int> (offset.x * i / steps, offset.y * i / steps);
+        sendMouse (target, peerPosition (target, p), pressed);
+    }
+
+    sendMouse (target, peerPosition (target, startInTarget + offset), extraMods.withoutMouseButtons());
+    juce::ModifierKeys::currentModifiers = keyboardBefore;
+}
+
+void doubleClickAt (juce::Component& target, juce::Point<int> positionInTarget)
+{
+    placePointerAt (target, positionInTarget);
+    clickAt (target, positionInTarget);
+    clickAt (target, positionInTarget);
+}
+
 bool focusWindow (juce::Component& topLevel, int timeoutMilliseconds)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;

@@ -177,6 +177,22 @@ TEST_F (PresetSaving, OverwritesAnExistingPresetAndLeavesNoTemporaryFiles)
     EXPECT_EQ (manager.userFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }
 
+TEST_F (PresetSaving, AStateCopiedEarlierIsWrittenInsteadOfTheLiveOne)
+{
+    setParameter ("Mix", 0.5f);
+    const auto earlier = processor.parameters.copyState();
+    setParameter ("Mix", 0.25f);
+
+    juce::String key;
+    ASSERT_TRUE (manager.saveUserPreset ("Earlier", earlier, key).wasOk());
+    EXPECT_EQ (key, "User/Earlier");
+
+    const auto text = manager.userFolder.getChildFile ("Earlier.orv").loadFileAsString();
+    EXPECT_TRUE (text.contains ("\"Mix\" value=\"0.5\"")) << text;
+    EXPECT_TRUE (text.contains ("scFilterVersion=\"1\""));
+    EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("Mix")->load(), 0.25f);
+}
+
 // A write that runs out of room must be reported and must leave the old
 // preset as it was. RLIMIT_FSIZE makes every write past the limit fail.
 TEST_F (PresetSaving, ShortWriteFailsAndKeepsTheOldFile)

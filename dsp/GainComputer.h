@@ -1,0 +1,86 @@
+#pragma once
+
+#include "dsp/AnalogueDrift.h"
+#include "dsp/BlockControls.h"
+#include "dsp/DetectorCoefficientTrack.h"
+#include "dsp/EnvelopeDetector.h"
+#include "dsp/PerSampleValues.h"
+
+#include <array>
+#include <vector>
+
+// The detectors and the gain computer: the linked and per-channel envelope
+// followers, the hard knee (or Vintage's soft knee with its gain smoothing),
+// the stereo link, Detail's low-level boost with its slew, and the Vintage
+// switch with its ramps. Reads the side chain and writes, per channel and
+// sample, the compressor gain and the Detail gain.
+class GainComputer
+{
+public:
+    void prepare (double sampleRate, int capacity, const BlockControls& c);
+    void reset() noexcept;
+
+    // After a limiter-mode fade-out: the path starts again from rest.
+    void clearForNewLimiterMode (float releaseMs) noexcept;
+
+    // The Vintage switch: a change ramps each channel's gain over 50 ms from
+    // where it was.
+    void switchVintage (bool vintageRequested, const AnalogueDrift& drift) noexcept;
+    bool isVintage() const noexcept { return vintageActive; }
+    float vintageAmountNow() const noexcept { return vintageAmount.getCurrentValue(); }
+    PerSampleValues captureVintageRamp (int n) noexcept { return captureRamp (vintageAmount, vintageRamp, n); }
+
+    void setTargets (const BlockControls& c) noexcept;
+
+    // Once per block, before process: Detail and the link for each sample.
+    void beginBlock (int n, int numChannels) noexcept;
+    PerSampleValues link() const noexcept;
+
+    void process (const float* const* sideChain, float* const* gains, float* const* detailGains, int numChannels,
+                  int n, const BlockControls& c, const DetectorCoefficientTrack& track, AnalogueDrift& drift) noexcept;
+
+    // The smallest gain of each channel in the last block.
+    const std::array<float, 2>& smallestGains() const noexcept { return smallest; }
+
+private:
+    template <bool vintage>
+    void processStereo (const float* const* sideChain, float* const* gains, float* const* detailGains, int n,
+                        const BlockControls& c, const DetectorCoefficientTrack& track, AnalogueDrift& drift) noexcept;
+    void processMono (const float* const* sideChain, float* const* gains, float* const* detailGains, int n,
+                      const BlockControls& c, const DetectorCoefficientTrack& track, AnalogueDrift& drift) noexcept;
+
+    ReleaseContext makeReleaseContext (const BlockControls& c, const ReleaseShapeCurve& curve,
+                                       bool voicingOnChannelLaws) const noexcept;
+    float applyVintageSwitchRamp (int channel, float gain) noexcept;
+
+    float sampleRate = 44100.0f;
+    juce::SmoothedValue<float> detailSmoother, releaseShapeSmoother, vintageAmount, linkSmoother;
+
+    EnvelopeDetector linkedDetector;
+    std::array<EnvelopeDetector, 2> channelDetectors;
+    std::array<float, 2> lastChannelGains { 1.0f, 1.0f };
+    std::array<float, 2> vintageGainDb { 0.0f, 0.0f };
+    std::array<float, 2> smallest { 1.0f, 1.0f };
+
+    // Detail.
+    std::array<float, 2> detailGainValues { 1.0f, 1.0f };
+    std::array<float, 2> detailGainsDb { 0.0f, 0.0f };
+    float detailRiseCoef = 0.0f, slowReleaseCoef = 0.0f, detailRiseStepDb = 0.0f, detailFallStepDb = 0.0f;
+    DetailCurve blockDetailCurve;
+
+    // Release constants and the release-shape curve of the block.
+    ReleaseShapeCurve releaseShapeCurveCache;
+    float cachedReleaseShape = std::numeric_limits<float>::quiet_NaN();
+    float fastReleaseFloor = 0.0f, slowReleaseFloor = 0.0f;
+    float vintageGainAttackCoef = 0.0f, vintageGainReleaseCoef = 0.0f;
+
+    // The Vintage switch.
+    bool vintageActive = false;
+    std::array<float, 2> vintageRampStartGains { 1.0f, 1.0f };
+    std::array<int, 2> vintageRampCounters { 0, 0 };
+    int vintageRampLength = 1;
+
+    // Per-sample control values while their smoothers ramp.
+    std::vector<float> detailPerSample, linkPerSample, vintageRamp;
+    bool detailRamping = false, linkRamping = false;
+};

@@ -1,0 +1,368 @@
+#include "dsp/OutputStage.h"
+
+#include "dsp/DriftTrack.h"
+#include "dsp/FilterDesign.h"
+
+namespace
+{
+float clamp01 (float v) noexcept { return std::clamp (v, 0.0f, 1.0f); }
+
+float toneCutoffFor (float tone, double sampleRate) noexcept
+{
+    return filterDesign::belowNyquist (tone <= 0.5f ? juce::jmap (tone, 0.0f, 0.5f, 19000.0f, 12000.0f) : 12000.0f,
+                                       sampleRate);
+}
+
+// The output stage's filters of both channels as lane pairs, in the order
+// harmonics, presence, the three output-transformer sections, depth, tilt.
+struct StereoColourFilters
+{
+    struct Pairs
+    {
+        stereo::Biquad2 harmonics, presence, lowBell, midBell, transformerShelf, depthShelf, tiltLow, tiltHigh;
+    } pairs;
+
+    // Loads the pairs from the channels' filters, or stores their state back.
+    void transfer (std::array<ColourChannelFilters, 2>& f, std::array<Biquad<float>, 2>& harmonicsFilters, bool load) noexcept
+    {
+        auto transferPair = [load] (stereo::Biquad2& pair, Biquad<float>& a, Biquad<float>& b)
+        {
+            if (load)
+                pair.load (a, b);
+            else
+                pair.store (a, b);
+        };
+
+        auto& p = pairs;
+        transferPair (p.harmonics, harmonicsFilters[0], harmonicsFilters[1]);
+        transferPair (p.presence, f[0].drivePresence, f[1].drivePresence);
+        transferPair (p.lowBell, f[0].outputTransformerLowBell, f[1].outputTransformerLowBell);
+        transferPair (p.midBell, f[0].outputTransformerMidBell, f[1].outputTransformerMidBell);
+        transferPair (p.transformerShelf, f[0].outputTransformerHighShelf, f[1].outputTransformerHighShelf);
+        transferPair (p.depthShelf, f[0].depthShelf, f[1].depthShelf);
+        transferPair (p.tiltLow, f[0].tiltLowShelf, f[1].tiltLowShelf);
+        transferPair (p.tiltHigh, f[0].tiltHighShelf, f[1].tiltHighShelf);
+    }
+};
+} // namespace
+
+//==============================================================================
+void OutputStage::buildTables (double rate)
+{
+    using ArrayCoeffs = juce::dsp::IIR::ArrayCoefficients<float>;
+    using Coeffs = BiquadCoefficients<float>;
+
+    for (size_t k = 0; k < 256; ++k)
+    {
+        const auto t = (float) k / 255.0f;
+        depthShelfTable[k] = Coeffs::fromArray (
+            ArrayCoeffs::makeLowShelf (rate, 90.0f, 0.707f, decibelsToGainOrZero (t * 48.0f - 24.0f)));
+        drivePresenceTable[k] = Coeffs::fromArray (
+            ArrayCoeffs::makePeakFilter (rate, 1500.0f, 0.707f, decibelsToGainOrZero (t * 5.0f)));
+    }
+}
+
+void OutputStage::prepareFixedFilters (double rate, int capacity)
+{
+    using namespace filterDesign;
+    const auto tiltLow = lowShelf (rate, 90.0f, 0.7f, std::pow (10.0f, 0.075f));
+    const auto tiltHigh = highShelf (rate, 10000.0f, 0.7f, std::pow (10.0f, -0.05f));
+    const auto outLowBell = bell (rate, 150.0f, 0.707f, std::pow (10.0f, 0.1f));
+    const auto outMidBell = bell (rate, 750.0f, 0.5f, std::pow (10.0f, 0.05f));
+    const auto outHigh = highShelf (rate, 1500.0f, 0.5f, std::pow (10.0f, 0.075f));
+    const auto vintageLowPass = Coeffs::fromArray (ArrayCoeffs::makeLowPass (rate, belowNyquist (4500.0f, rate)));
+
+    for (size_t k = 0; k < 2; ++k)
+    {
+        auto& f = colourFilters[k];
+        resetWith (f.tiltLowShelf, tiltLow);
+        resetWith (f.tiltHighShelf, tiltHigh);
+        resetWith (f.outputTransformerLowBell, outLowBell);
+        resetWith (f.outputTransformerMidBell, outMidBell);
+        resetWith (f.outputTransformerHighShelf, outHigh);
+        resetWith (vintageHarmonicsLowPass[k], vintageLowPass);
+        f.drivePresence.reset();
+        f.depthShelf.reset();
+
+        auto& tone = driveToneFilters[k];
+        tone.prepare ({ rate, (juce::uint32) capacity, 1 });
+        tone.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+        tone.setResonance (0.707f);
+        tone.reset();
+    }
+}
+
+void OutputStage::prepare (double rate, int capacity, const BlockControls& c)
+{
+    sampleRate = rate;
+    buildTables (rate);
+    prepareFixedFilters (rate, capacity);
+
+    const auto fast = (double) controlSmoothingSeconds;
+    resetSmoother (depthSmoother, rate, fast, depthSmoother.getTargetValue());
+    resetSmoother (driveSmoother, rate, fast, clamp01 (c.drive));
+    resetSmoother (driveToneSmoother, rate, fast, clamp01 (c.drive));
+    resetSmoother (drivePresenceSmoother, rate, fast, clamp01 (c.drive));
+    resetSmoother (outputGainSmoother, rate, fast, decibelsToGainOrZero (c.outGainDb));
+    resetSmoother (outputTransformerAmount, rate, fast, c.outputTransformerOn ? 1.0f : 0.0f);
+
+    const auto tone = driveToneSmoother.getCurrentValue();
+    driveToneCutoffHz = filterDesign::belowNyquist (tone <= 0.5f ? 19000.0f - 14000.0f * tone : 12000.0f, rate);
+
+    for (auto& f : driveToneFilters)
+    {
+        f.setCutoffFrequency (driveToneCutoffHz);
+        f.reset();
+    }
+
+    drivePresenceIndex = driveToPresenceIndex (5.0f * drivePresenceSmoother.getCurrentValue());
+    depthShelfIndex = depthToShelfIndex (c.depth);
+
+    for (auto& f : colourFilters)
+    {
+        f.drivePresence.setCoefficients (drivePresenceTable[(size_t) drivePresenceIndex]);
+        f.depthShelf.setCoefficients (depthShelfTable[(size_t) depthShelfIndex]);
+    }
+
+    driveRamp.resize ((size_t) capacity, 0.0f);
+    outputGainRamp.resize ((size_t) capacity, 0.0f);
+    outputTransformerRamp.resize ((size_t) capacity, 0.0f);
+}
+
+void OutputStage::updateFilterSelections (const BlockControls& c, int n, int numChannels) noexcept
+{
+    depthSmoother.setTargetValue (c.depth);
+    depthSmoother.skip (n);
+    const auto depthIndex = depthToShelfIndex (depthSmoother.getCurrentValue());
+
+    if (depthIndex != depthShelfIndex)
+    {
+        depthShelfIndex = depthIndex;
+
+        for (int k = 0; k < numChannels; ++k)
+            colourFilters[(size_t) k].depthShelf.setCoefficients (depthShelfTable[(size_t) depthIndex]);
+    }
+
+    driveToneSmoother.skip (n);
+    const auto cutoff = toneCutoffFor (driveToneSmoother.getCurrentValue(), sampleRate);
+
+    if (cutoff != driveToneCutoffHz)
+    {
+        driveToneCutoffHz = cutoff;
+
+        for (int k = 0; k < numChannels; ++k)
+            driveToneFilters[(size_t) k].setCutoffFrequency (cutoff);
+    }
+
+    drivePresenceSmoother.skip (n);
+    const auto presenceIndex = driveToPresenceIndex (5.0f * drivePresenceSmoother.getCurrentValue());
+
+    if (presenceIndex != drivePresenceIndex)
+    {
+        drivePresenceIndex = presenceIndex;
+
+        for (int k = 0; k < numChannels; ++k)
+            colourFilters[(size_t) k].drivePresence.setCoefficients (drivePresenceTable[(size_t) presenceIndex]);
+    }
+}
+
+OutputColourStage OutputStage::makeColourStage (const BlockControls& c) const noexcept
+{
+    OutputColourStage stage;
+    const auto d = clamp01 (c.drive);
+    stage.driveScale = d < 0.5f ? 0.5f : juce::jmap (d, 0.5f, 1.0f, 0.5f, 1.25f);
+
+    // A hot input drives the saturators less hard.
+    const auto g = c.inGainDb;
+    const auto s = g > 10.0f ? std::clamp (1.0f - (g - 10.0f) / 60.0f, 0.35f, 1.0f) : 1.0f;
+    stage.satGainA = std::max (0.01f, 1.2f * s);
+    stage.satGainB = std::max (0.01f, 1.4f * s);
+    stage.satBlend = std::clamp (0.85f * s, 0.25f, 0.85f);
+    stage.inverseSatGainA = 1.0f / stage.satGainA;
+    stage.inverseSatGainB = 1.0f / stage.satGainB;
+    stage.allModeGain = decibelsToGainOrZero (3.8f);
+    stage.driveAmount = driveSmoother.getCurrentValue();
+    return stage;
+}
+
+void OutputStage::beginBlock (const BlockControls& c, int n, int numChannels, float vintageAmount) noexcept
+{
+    outputGainSmoother.setTargetValue (decibelsToGainOrZero (c.outGainDb));
+    outputTransformerAmount.setTargetValue (c.outputTransformerOn ? 1.0f : 0.0f);
+    driveSmoother.setTargetValue (clamp01 (c.drive));
+    driveToneSmoother.setTargetValue (clamp01 (c.drive));
+    drivePresenceSmoother.setTargetValue (clamp01 (c.drive));
+
+    updateFilterSelections (c, n, std::min (numChannels, 2));
+
+    blockStage = makeColourStage (c);
+    driveMakeup = driveMakeupCache.get (-4.0f * driveSmoother.getCurrentValue());
+    vintageMakeup = vintageMakeupCache.get (-5.0f * vintageAmount);
+}
+
+void OutputStage::process (const juce::dsp::AudioBlock<float>& block, const float* const* gains,
+                           const float* const* detailGains, const PerSampleValues& vintage,
+                           const DetectorCoefficientTrack& track, AnalogueDrift& drift) noexcept
+{
+    const auto n = (int) block.getNumSamples();
+    Ramps r;
+    r.vintage = vintage;
+    r.drive = captureRamp (driveSmoother, driveRamp, n);
+    r.outputGain = captureRamp (outputGainSmoother, outputGainRamp, n);
+    r.outputTransformer = captureRamp (outputTransformerAmount, outputTransformerRamp, n);
+
+    if (block.getNumChannels() < 2)
+    {
+        processMono (block, gains, detailGains, r, track, drift);
+    }
+    else
+    {
+        // A stage held off for the whole block never runs its branch; the loop
+        // without it keeps the filters it does run in registers.
+        const auto saturationEngaged = r.vintage.ramping() || r.vintage.constant > 1.0e-6f || r.drive.ramping()
+                                       || r.drive.constant > 0.0f || track.variesPerSample()
+                                       || track.current().allMode > 1.0e-6f;
+        const auto transformerEngaged = r.outputTransformer.ramping() || r.outputTransformer.constant > 1.0e-6f;
+
+        if (saturationEngaged)
+        {
+            if (transformerEngaged)
+                processStereo<true, true> (block, gains, detailGains, r, track, drift);
+            else
+                processStereo<true, false> (block, gains, detailGains, r, track, drift);
+        }
+        else
+        {
+            if (transformerEngaged)
+                processStereo<false, true> (block, gains, detailGains, r, track, drift);
+            else
+                processStereo<false, false> (block, gains, detailGains, r, track, drift);
+        }
+    }
+
+    const auto channels = (int) block.getNumChannels();
+    advanceUnusedDrift (drift, AnalogueDrift::outputTransformer, channels, n);
+    advanceUnusedDrift (drift, AnalogueDrift::output, channels, n);
+}
+
+template <bool saturationEngaged, bool transformerEngaged>
+void OutputStage::processStereo (const juce::dsp::AudioBlock<float>& block, const float* const* gains,
+                                 const float* const* detail, const Ramps& r, const DetectorCoefficientTrack& track,
+                                 AnalogueDrift& drift) noexcept
+{
+    using namespace stereo;
+    const auto n = (int) block.getNumSamples();
+    auto stage = blockStage;
+    float* x[2] { block.getChannelPointer (0), block.getChannelPointer (1) };
+    DriftTrack2 transformerDrift (drift, AnalogueDrift::outputTransformer);
+    DriftTrack2 outputDrift (drift, AnalogueDrift::output);
+
+    StereoColourFilters filters;
+    filters.transfer (colourFilters, vintageHarmonicsLowPass, true);
+    auto& [harmonics, presence, lowBell, midBell, transformerShelf, depthShelf, tiltLow, tiltHigh] = filters.pairs;
+
+    const auto one = broadcast (1.0f);
+    const auto satGainA = broadcast (stage.satGainA), inverseSatGainA = broadcast (stage.inverseSatGainA);
+    const auto satGainB = broadcast (stage.satGainB), inverseSatGainB = broadcast (stage.inverseSatGainB);
+    const auto satBlend = broadcast (stage.satBlend), satRest = broadcast (1.0f - stage.satBlend);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto dOut = outputDrift.next();
+        const auto dTransformer = transformerDrift.next();
+        const auto v = r.vintage[i];
+        stage.driveAmount = r.drive[i];
+        const auto makeup = r.drive.ramping() ? decibelsToGainOrZero (-4.0f * stage.driveAmount) : driveMakeup;
+        const auto vMakeup = r.vintage.ramping() ? decibelsToGainOrZero (-5.0f * v) : vintageMakeup;
+        const auto allMode = track.at (i).allMode;
+
+        auto y = set (x[0][i], x[1][i]) * set (gains[0][i], gains[1][i]);
+
+        if (saturationEngaged && v > 1.0e-6f)
+        {
+            const auto h = padeTanh (broadcast (1.1f) * y);
+            y = y + broadcast (v) * harmonics.processSample (broadcast (0.5f) * h * h + broadcast (0.7f) * h);
+        }
+
+        // OutputColourStage::process for both channels.
+        const auto dg = set (detail[0][i], detail[1][i]);
+        auto m = padeTanh (broadcast (1.04f) * (dg * y)) / broadcast (1.04f);
+
+        if (saturationEngaged && allMode > 1.0e-6f)
+        {
+            const auto t1 = padeTanh (satGainA * dg * y) * inverseSatGainA;
+            const auto t2 = satBlend * padeTanh (satGainB * t1) * inverseSatGainB + satRest * t1;
+            auto all = broadcast (1.6f) * padeTanh (t2) + broadcast (0.6f) * padeTanh (t2 * t2 * t2);
+
+            if (allMode < 0.999999f)
+                all = m + (all - m) * broadcast (allMode);
+
+            m = all;
+        }
+
+        if (saturationEngaged && stage.driveAmount > 0.0f)
+            m = set (stage.drive (left (m), driveToneFilters[0], makeup),
+                     stage.drive (right (m), driveToneFilters[1], makeup));
+
+        auto u = presence.processSample (m);
+        const auto tOut = r.outputTransformer[i];
+
+        if (transformerEngaged && tOut > 1.0e-6f)
+        {
+            const auto e = transformerShelf.processSample (midBell.processSample (lowBell.processSample (u * dTransformer)));
+            const auto tt = broadcast (tOut);
+            u = tt * e + (one - tt) * u;
+        }
+
+        u = depthShelf.processSample (u);
+        u = tiltHigh.processSample (tiltLow.processSample (u));
+
+        const auto gainOut = broadcast ((stage.allModeGain - 1.0f) * allMode + 1.0f) * u * dOut
+                             * broadcast (r.outputGain[i]) * broadcast (vMakeup);
+        x[0][i] = left (gainOut);
+        x[1][i] = right (gainOut);
+    }
+
+    transformerDrift.storeInto (drift, AnalogueDrift::outputTransformer);
+    outputDrift.storeInto (drift, AnalogueDrift::output);
+    filters.transfer (colourFilters, vintageHarmonicsLowPass, false);
+}
+
+void OutputStage::processMono (const juce::dsp::AudioBlock<float>& block, const float* const* gains,
+                               const float* const* detail, const Ramps& r, const DetectorCoefficientTrack& track,
+                               AnalogueDrift& drift) noexcept
+{
+    const auto n = (int) block.getNumSamples();
+    auto stage = blockStage;
+    auto* x = block.getChannelPointer (0);
+    DriftTrack transformerDrift (drift, AnalogueDrift::outputTransformer, 0);
+    DriftTrack outputDrift (drift, AnalogueDrift::output, 0);
+    auto filters = colourFilters[0];
+    auto harmonics = vintageHarmonicsLowPass[0];
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto v = r.vintage[i];
+        stage.driveAmount = r.drive[i];
+        const auto makeup = r.drive.ramping() ? decibelsToGainOrZero (-4.0f * stage.driveAmount) : driveMakeup;
+        const auto vMakeup = r.vintage.ramping() ? decibelsToGainOrZero (-5.0f * v) : vintageMakeup;
+        const auto dOut = outputDrift.next();
+        const auto dTransformer = transformerDrift.next();
+        auto y = x[i] * gains[0][i];
+
+        if (v > 1.0e-6f)
+        {
+            const auto h = padeTanh (1.1f * y);
+            y += v * harmonics.processSample (0.5f * h * h + 0.7f * h);
+        }
+
+        x[i] = stage.process (y, filters, driveToneFilters[0], detail[0][i], r.outputGain[i], r.outputTransformer[i],
+                              makeup, track.at (i).allMode, dTransformer, dOut)
+               * vMakeup;
+    }
+
+    transformerDrift.storeInto (drift, AnalogueDrift::outputTransformer, 0);
+    outputDrift.storeInto (drift, AnalogueDrift::output, 0);
+    colourFilters[0] = filters;
+    vintageHarmonicsLowPass[0] = harmonics;
+}

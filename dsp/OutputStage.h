@@ -1,0 +1,66 @@
+#pragma once
+
+#include "dsp/AnalogueDrift.h"
+#include "dsp/BlockControls.h"
+#include "dsp/DetectorCoefficientTrack.h"
+#include "dsp/OutputColourStage.h"
+#include "dsp/PerSampleValues.h"
+
+#include <array>
+#include <vector>
+
+// Everything between the gain computer and the DC blocker: the compressor and
+// Detail gains, Vintage's harmonics, the saturators, Drive with its tone and
+// presence filters, the output transformer, the Depth shelf, the fixed tilt
+// and the output gain. Works in place.
+class OutputStage
+{
+public:
+    void prepare (double sampleRate, int capacity, const BlockControls& c);
+
+    // Once per block: targets, the filters that follow Depth and Drive, and
+    // the block's constants. vintageAmount is Vintage's value before the block.
+    void beginBlock (const BlockControls& c, int n, int numChannels, float vintageAmount) noexcept;
+
+    void process (const juce::dsp::AudioBlock<float>& block, const float* const* gains, const float* const* detailGains,
+                  const PerSampleValues& vintage, const DetectorCoefficientTrack& track, AnalogueDrift& drift) noexcept;
+
+private:
+    struct Ramps
+    {
+        PerSampleValues vintage, drive, outputGain, outputTransformer;
+    };
+
+    void buildTables (double sampleRate);
+    void prepareFixedFilters (double sampleRate, int capacity);
+    void updateFilterSelections (const BlockControls& c, int n, int numChannels) noexcept;
+    OutputColourStage makeColourStage (const BlockControls& c) const noexcept;
+
+    template <bool saturationEngaged, bool transformerEngaged>
+    void processStereo (const juce::dsp::AudioBlock<float>& block, const float* const* gains,
+                        const float* const* detailGains, const Ramps& r, const DetectorCoefficientTrack& track,
+                        AnalogueDrift& drift) noexcept;
+    void processMono (const juce::dsp::AudioBlock<float>& block, const float* const* gains,
+                      const float* const* detailGains, const Ramps& r, const DetectorCoefficientTrack& track,
+                      AnalogueDrift& drift) noexcept;
+
+    double sampleRate = 44100.0;
+    juce::SmoothedValue<float> depthSmoother, driveSmoother, driveToneSmoother, drivePresenceSmoother,
+        outputGainSmoother, outputTransformerAmount;
+
+    std::array<ColourChannelFilters, 2> colourFilters;
+    std::array<juce::dsp::StateVariableTPTFilter<float>, 2> driveToneFilters;
+    std::array<Biquad<float>, 2> vintageHarmonicsLowPass;
+
+    // Coefficient tables, rebuilt for each sample rate.
+    std::array<BiquadCoefficients<float>, 256> depthShelfTable;
+    std::array<BiquadCoefficients<float>, 256> drivePresenceTable;
+    int depthShelfIndex = -1, drivePresenceIndex = -1;
+    float driveToneCutoffHz = -1.0f;
+
+    OutputColourStage blockStage;
+    CachedDecibelsToGain driveMakeupCache, vintageMakeupCache;
+    float driveMakeup = 1.0f, vintageMakeup = 1.0f;
+
+    std::vector<float> driveRamp, outputGainRamp, outputTransformerRamp;
+};

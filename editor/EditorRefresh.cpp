@@ -1,0 +1,384 @@
+#include "editor/VarkoAudioProcessorEditor.h"
+
+//==============================================================================
+// Parameter notifications: any thread, the audio thread included. Only atomic
+// stores happen here; handleAsyncUpdate does the work on the message thread.
+
+void VarkoAudioProcessorEditor::addParameterListeners()
+{
+    listenedParameters.clear();
+
+    for (const auto& id : listenedParameterIds)
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        listenedParameters.push_back (parameter);
+
+        if (parameter != nullptr)
+            parameter->addListener (this);
+    }
+}
+
+void VarkoAudioProcessorEditor::removeParameterListeners()
+{
+    for (auto* parameter : listenedParameters)
+        if (parameter != nullptr)
+            parameter->removeListener (this);
+}
+
+void VarkoAudioProcessorEditor::parameterValueChanged (int parameterIndex, float newNormalisedValue)
+{
+    for (size_t i = 0; i < listenedParameters.size(); ++i)
+    {
+        auto* parameter = listenedParameters[i];
+
+        if (parameter != nullptr && parameter->getParameterIndex() == parameterIndex)
+        {
+            parameterChanged (listenedParameterIds[i], parameter->convertFrom0to1 (newNormalisedValue));
+            return;
+        }
+    }
+}
+
+void VarkoAudioProcessorEditor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (closing.load() || presetLoadInProgress.load())
+        return;
+
+    if (parameterID == "Bypass")
+    {
+        bypassOn.store (newValue > 0.5f, std::memory_order_release);
+        bypassDirty.store (true, std::memory_order_release);
+        poller.raise();
+        return;
+    }
+
+    if (parameterID == "MOD")
+    {
+        modOn.store (newValue > 0.5f, std::memory_order_release);
+        modDirty.store (true, std::memory_order_release);
+        poller.raise();
+    }
+    else if (parameterID == "SafeLimiterMode")
+    {
+        limiterModeDirty.store (true, std::memory_order_release);
+        poller.raise();
+    }
+    else if (parameterID == "DualMono")
+    {
+        channelModeDirty.store (true, std::memory_order_release);
+        poller.raise();
+    }
+
+    if (programmaticChangeDepth.load() <= 0)
+    {
+        presetEditDirty.store (true, std::memory_order_release);
+        poller.raise();
+    }
+}
+
+//==============================================================================
+void VarkoAudioProcessorEditor::handleAsyncUpdate()
+{
+    if (closing.load())
+        return;
+
+    if (bypassDirty.exchange (false))
+    {
+        refreshLayering();
+
+        if (bypassOn.load (std::memory_order_acquire))
+            bypassOverlay.fadeIn (bypassVeilAlpha);
+        else
+            bypassOverlay.fadeOut();
+
+        // Starting a fade brings the veil to the front; put it back under the
+        // panels, menus and dialogs.
+        refreshLayering();
+    }
+
+    if (modDirty.exchange (false))
+        refreshModLayerAndText();
+
+    if (limiterModeDirty.exchange (false))
+        refreshLimiterButton();
+
+    if (channelModeDirty.exchange (false))
+        refreshChannelModeButton();
+
+    if (presetEditDirty.exchange (false))
+    {
+        presetLabelDirty.store (true, std::memory_order_release);
+        poller.raise();
+    }
+
+    if (presetLabelDirty.exchange (false))
+        updatePresetNameDisplay();
+}
+
+void VarkoAudioProcessorEditor::refreshModLayerAndText()
+{
+    const auto on = modOn.load (std::memory_order_acquire);
+    modButton.setTextInstantly (on ? "VINTAGE" : "CLASSIC");
+    modButton.repaint();
+
+    modLayer.toBack();
+    modLayer.setVisible (true);
+    modLayer.fadeTo (on);
+}
+
+void VarkoAudioProcessorEditor::refreshLimiterButton()
+{
+    auto* raw = processor.parameters.getRawParameterValue ("SafeLimiterMode");
+    const auto index = raw != nullptr ? (int) raw->load() : 0;
+
+    limiterButton.getProperties().set ("modeIndex", index);
+    limiterButton.setTextInstantly (index == 0 ? "OFF" : index == 1 ? "SAFE" : "AGGRO");
+    limiterButton.repaint();
+}
+
+void VarkoAudioProcessorEditor::timerCallback()
+{
+    if (closing.load())
+        return;
+
+    const auto ins = processor.getTotalNumInputChannels();
+    const auto outs = processor.getTotalNumOutputChannels();
+
+    if (ins != lastInputChannels || outs != lastOutputChannels)
+    {
+        lastInputChannels = ins;
+        lastOutputChannels = outs;
+        refreshChannelModeButton();
+    }
+
+    if (presetLoadInProgress.load())
+        return;
+
+    const auto counter = (int) processor.getStateChangeCounter();
+
+    if (counter == lastStateChangeCount)
+        return;
+
+    lastStateChangeCount = counter;
+    slotPresetKeyCopies[0] = processor.getSlotPresetPath (0);
+    slotPresetKeyCopies[1] = processor.getSlotPresetPath (1);
+    refreshPresetList();
+    presetLabelDirty.store (true, std::memory_order_release);
+    poller.raise();
+
+    if (presetMenuCallout != nullptr)
+        closePresetMenu();
+
+    refreshLayering();
+}
+
+void VarkoAudioProcessorEditor::refreshChannelModeButton()
+{
+    if (processor.getTotalNumInputChannels() == 2 && processor.getTotalNumOutputChannels() == 2)
+    {
+        channelModeButton.setEnabled (true);
+
+        if (auto* raw = processor.parameters.getRawParameterValue ("DualMono"))
+            channelModeButton.setTextInstantly (raw->load() > 0.5f ? "DUAL MONO" : "STEREO");
+    }
+    else
+    {
+        channelModeButton.setEnabled (false);
+        channelModeButton.setTextInstantly ("MONO");
+        channelModeButton.animateHover (0.0f);
+    }
+
+    channelModeButton.repaint();
+}
+
+//==============================================================================
+void VarkoAudioProcessorEditor::refreshLayering()
+{
+    bypassOverlay.setBounds (0, headerHeight, getWidth(), juce::jmax (0, getHeight() - headerHeight));
+    modLayer.toBack();
+    bypassOverlay.toFront (false);
+
+    for (auto* panel : { &advancedPanel, &voicingPanel, &infoPanel })
+        if (panel->isVisible())
+            panel->toFront (false);
+
+    for (auto* header : { &prevPresetButton, &nextPresetButton, &presetNameButton, &slotAButton, &slotBButton,
+                          &advancedButton, &bypassButton })
+        header->toFront (false);
+
+    infoPanelHitbox.toFront (false);
+
+    for (auto* flash : { &presetFlashOverlay, &clickFlashOverlay, &slotFlashOverlay })
+        flash->toFront (false);
+
+    for (auto* callout : { &presetMenuCallout, &slotMenuCallout })
+        if (*callout != nullptr)
+            (*callout)->toFront (false);
+
+    bringActiveOverlayToFront();
+}
+
+void VarkoAudioProcessorEditor::bringActiveOverlayToFront()
+{
+    if (activeOverlayCount.load() > 0 && activeOverlay != nullptr)
+        activeOverlay->toFront (true);
+}
+
+bool VarkoAudioProcessorEditor::isTextEntryActive() const
+{
+    for (auto* c = juce::Component::getCurrentlyFocusedComponent(); c != nullptr; c = c->getParentComponent())
+        if (dynamic_cast<juce::TextEditor*> (c) != nullptr)
+            return true;
+
+    return ratioLabel.isBeingEdited();
+}
+
+//==============================================================================
+void VarkoAudioProcessorEditor::closePresetMenu()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (mm == nullptr)
+        return;
+
+    if (! mm->isThisTheMessageThread())
+    {
+        if (! closing.load())
+        {
+            juce::Component::SafePointer<VarkoAudioProcessorEditor> weak (this);
+            juce::MessageManager::callAsync ([weak]
+                                             {
+                                                 if (weak != nullptr)
+                                                     weak->closePresetMenu();
+                                             });
+        }
+        return;
+    }
+
+    if (auto* box = presetMenuCallout.getComponent())
+    {
+        juce::Desktop::getInstance().getAnimator().cancelAnimation (box, true);
+        box->removeComponentListener (this);
+
+        box->setLookAndFeel (nullptr);
+
+        box->dismiss();
+    }
+
+    presetMenuCallout = nullptr;
+
+    for (auto* b : { &prevPresetButton, &presetNameButton, &nextPresetButton })
+        b->getProperties().set ("menuHoverLock", false);
+
+    if (closing.load())
+    {
+        for (auto* b : { &prevPresetButton, &presetNameButton, &nextPresetButton })
+            b->repaint();
+    }
+    else
+    {
+        refreshNavHoverStates();
+    }
+}
+
+void VarkoAudioProcessorEditor::releaseMenuHoverLock()
+{
+    if (presetMenuCallout != nullptr && presetMenuCallout->isShowing())
+        return;
+
+    for (auto* b : { &prevPresetButton, &presetNameButton, &nextPresetButton })
+        b->getProperties().set ("menuHoverLock", false);
+
+    refreshNavHoverStates();
+}
+
+void VarkoAudioProcessorEditor::refreshNavHoverStates()
+{
+    const auto mouse = juce::Desktop::getInstance().getMousePosition();
+
+    for (auto* b : { &prevPresetButton, &presetNameButton, &nextPresetButton })
+        if (! b->getScreenBounds().contains (mouse))
+            b->animateHover (0.0f);
+}
+
+void VarkoAudioProcessorEditor::componentVisibilityChanged (juce::Component& component)
+{
+    if (closing.load() || dynamic_cast<juce::CallOutBox*> (&component) == nullptr)
+        return;
+
+    juce::Component::SafePointer<VarkoAudioProcessorEditor> weak (this);
+    juce::Timer::callAfterDelay (1, [weak]
+                                 {
+                                     if (weak != nullptr && ! weak->closing.load())
+                                         weak->releaseMenuHoverLock();
+                                 });
+}
+
+void VarkoAudioProcessorEditor::componentBeingDeleted (juce::Component& component)
+{
+    if (closing.load())
+        return;
+
+    if (presetMenuCallout.getComponent() == &component)
+        presetMenuCallout = nullptr;
+
+    if (slotMenuCallout.getComponent() == &component)
+        slotMenuCallout = nullptr;
+
+    releaseMenuHoverLock();
+}
+
+void VarkoAudioProcessorEditor::dismissActiveCallout()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (mm == nullptr)
+        return;
+
+    if (! mm->isThisTheMessageThread())
+    {
+        if (! closing.load())
+        {
+            juce::Component::SafePointer<VarkoAudioProcessorEditor> weak (this);
+            juce::MessageManager::callAsync ([weak]
+                                             {
+                                                 if (weak != nullptr)
+                                                     weak->dismissActiveCallout();
+                                             });
+        }
+        return;
+    }
+
+    if (auto* box = slotMenuCallout.getComponent())
+    {
+        auto& animator = juce::Desktop::getInstance().getAnimator();
+        animator.cancelAnimation (box, false);
+        box->removeComponentListener (this);
+        box->setInterceptsMouseClicks (false, false);
+
+        if (closing.load())
+        {
+            box->setLookAndFeel (nullptr);
+            box->dismiss();
+        }
+        else
+        {
+            if (box->isShowing())
+                animator.animateComponent (box, box->getBounds(), 0.0f, 250, true, 1.0, 1.0);
+
+            box->setVisible (false);
+
+            juce::Component::SafePointer<juce::CallOutBox> weakBox (box);
+            juce::Timer::callAfterDelay (250, [weakBox]
+                                         {
+                                             if (weakBox != nullptr)
+                                             {
+                                                 weakBox->setLookAndFeel (nullptr);
+                                                 weakBox->dismiss();
+                                             }
+                                         });
+        }
+    }
+
+    slotMenuCallout = nullptr;
+}
