@@ -58,12 +58,17 @@ run_asan_stage() {
     cd "$dir"
     log "running the unit tests under asan, leak checks on"
     DISPLAY=":9999" run_ctest --output-on-failure -j "$JOBS" --timeout 900 -L '^unit$'
-    # LeakSanitizer's exit-time tracer at times crashes (signal 11) in processes
-    # that have loaded the instrumented bundle, failing tests that passed. The
-    # integration tests run with address and UB checks but no leak check; leaks
-    # in the plug-in's code are still caught by the unit tests and the fuzzers.
-    log "running the integration tests under asan, leak checks off"
-    ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" DISPLAY=":9999" \
+    # The bundle's thread_locals (JUCE's and the VST3 client's) live in glibc's
+    # dynamic TLS, which these processes allocate for every thread that touches
+    # them. GCC 12's sanitizer runtime intercepts __tls_get_addr and, when such
+    # a block happens to start 16 bytes past a page boundary, takes it for a
+    # pre-2.25 glibc block with a header and reads a "range" out of the heap
+    # bytes in front of it; LeakSanitizer's exit-time tracer then scans that
+    # range and dies on signal 11 (the guess is the runtime's, not glibc's). Without
+    # the interception the blocks are ordinary heap memory that the leak scan
+    # still reaches through glibc's thread structures, so the leak check stays on.
+    log "running the integration tests under asan, leak checks on"
+    ASAN_OPTIONS="$ASAN_OPTIONS:intercept_tls_get_addr=0" DISPLAY=":9999" \
       run_ctest --output-on-failure -j "$JOBS" --timeout 900 -L '^integration$'
   )
 }
