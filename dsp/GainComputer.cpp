@@ -188,6 +188,7 @@ void GainComputer::processStereo (const float* const* s, float* const* gainsOut,
 {
     ReleaseShapeCurve curve = releaseShapeCurveCache;
     auto ctx = makeReleaseContext (c, curve, false);
+    ctx.fastMath = std::is_same_v<Math, FastMath>;
     const auto linkValues = link();
 
     DriftTrack grDrift[2] { { drift, AnalogueDrift::gainReduction, 0 }, { drift, AnalogueDrift::gainReduction, 1 } };
@@ -351,6 +352,7 @@ void GainComputer::processMono (const float* const* sideChain, float* const* gai
     const auto* s = sideChain[0];
     ReleaseShapeCurve curve = releaseShapeCurveCache;
     auto ctx = makeReleaseContext (c, curve, c.releaseAltMode);
+    ctx.fastMath = std::is_same_v<Math, FastMath>;
 
     const auto vintage = vintageActive;
     auto& detector = channelDetectors[0];

@@ -145,6 +145,7 @@ void GainComputer::runDetectorPass (const float* const* s, int n, const BlockCon
 
     ReleaseShapeCurve curve = releaseShapeCurveCache;
     auto ctx = makeReleaseContext (c, curve, false);
+    ctx.fastMath = true;
     auto linked = linkedDetector;
     auto channel = channelDetectors;
     float* out[3] { levels[linkedLevels].data(), levels[channel0Levels].data(), levels[channel1Levels].data() };
