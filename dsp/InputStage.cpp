@@ -188,28 +188,30 @@ void InputStage::processStereoSettled (const juce::dsp::AudioBlock<float>& block
     high.store (highShelf[0], highShelf[1]);
 
     const auto tt = broadcast (t), rest = one - tt;
+    const auto saturateFour = [tt, rest] (float* xv, const float* yv, const float* kv) noexcept
+    {
+        const Lanes shelf { _mm_loadu_ps (yv) };
+        const auto saturated = broadcast (0.93f) * shelf
+                               + broadcast (0.07f) * padeTanh (broadcast (1.7f) * shelf * Lanes { _mm_loadu_ps (kv) });
+        _mm_storeu_ps (xv, (tt * saturated + rest * Lanes { _mm_loadu_ps (xv) }).v);
+    };
 
     for (int ch = 0; ch < 2; ++ch)
     {
-        for (int i = 0; i < n; i += 4)
+        int i = 0;
+
+        for (; i + 4 <= n; i += 4)
+            saturateFour (x[ch] + i, y[ch] + i, k[ch] + i);
+
+        // The last samples through the same four lanes.
+        if (i < n)
         {
-            const auto count = std::min (4, n - i);
             alignas (16) float xs[4] {}, ys[4] {}, ks[4] {};
-
-            for (int j = 0; j < count; ++j)
-            {
-                xs[j] = x[ch][i + j];
-                ys[j] = y[ch][i + j];
-                ks[j] = k[ch][i + j];
-            }
-
-            const Lanes yv { _mm_load_ps (ys) };
-            const auto saturated = broadcast (0.93f) * yv + broadcast (0.07f) * padeTanh (broadcast (1.7f) * yv * Lanes { _mm_load_ps (ks) });
-            const auto out = tt * saturated + rest * Lanes { _mm_load_ps (xs) };
-            _mm_store_ps (xs, out.v);
-
-            for (int j = 0; j < count; ++j)
-                x[ch][i + j] = xs[j];
+            std::copy (x[ch] + i, x[ch] + n, xs);
+            std::copy (y[ch] + i, y[ch] + n, ys);
+            std::copy (k[ch] + i, k[ch] + n, ks);
+            saturateFour (xs, ys, ks);
+            std::copy (xs, xs + (n - i), x[ch] + i);
         }
     }
 }
