@@ -255,23 +255,7 @@ void GainComputer::runDetailPass (float* const* detailOut, int n, const PerSampl
         const auto eL = dB[0][i];
         const float e[2] { fullyLinked ? eL : dB[1][i], fullyLinked ? eL : dB[2][i] };
         const auto& detail = detailRamping ? makeDetailCurve (detailPerSample[(size_t) i]) : blockDetailCurve;
-        const auto bL = detailBoostDb (eL, T, detail);
-
-        if (L >= 0.999f)
-        {
-            const auto t0 = fullyLinked ? bL : (1.0f - L) * detailBoostDb (e[0], T, detail) + L * bL;
-            boostGains[0] = gainFromDbSkippingUnity<FastMath> (slew.step (boostDb[0], t0));
-            boostDb[1] = boostDb[0];
-            boostGains[1] = boostGains[0];
-        }
-        else
-        {
-            for (int k = 0; k < 2; ++k)
-            {
-                const auto tk = (1.0f - L) * detailBoostDb (e[k], T, detail) + L * bL;
-                boostGains[(size_t) k] = gainFromDbSkippingUnity<FastMath> (slew.step (boostDb[(size_t) k], tk));
-            }
-        }
+        stereoDetailStep<FastMath> (slew, L, eL, e, T, detail, boostGains, boostDb);
 
         detailOut[0][i] = boostGains[0];
         detailOut[1][i] = boostGains[1];

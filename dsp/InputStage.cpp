@@ -7,8 +7,8 @@
 
 void InputStage::prepare (double sampleRate, int capacity, float inGainDb, bool transformerOn)
 {
-    const auto low = filterDesign::lowShelf (sampleRate, 60.0f, 0.7f, std::pow (10.0f, 0.055f));
-    const auto high = filterDesign::highShelf (sampleRate, 10000.0f, 0.7f, std::pow (10.0f, -0.05f));
+    const auto low = filterDesign::lowShelf<float> (sampleRate, 60.0f, 0.7f, std::pow (10.0f, 0.055f));
+    const auto high = filterDesign::highShelf<float> (sampleRate, 10000.0f, 0.7f, std::pow (10.0f, -0.05f));
 
     for (size_t k = 0; k < 2; ++k)
     {

@@ -66,11 +66,11 @@ void OutputStage::buildTables (double rate)
 void OutputStage::prepareFixedFilters (double rate, int capacity)
 {
     using namespace filterDesign;
-    const auto tiltLow = lowShelfD (rate, 90.0f, 0.7f, std::pow (10.0f, 0.075f));
-    const auto tiltHigh = highShelfD (rate, 10000.0f, 0.7f, std::pow (10.0f, -0.05f));
-    const auto outLowBell = bellD (rate, 150.0f, 0.707f, std::pow (10.0f, 0.1f));
-    const auto outMidBell = bellD (rate, 750.0f, 0.5f, std::pow (10.0f, 0.05f));
-    const auto outHigh = highShelfD (rate, 1500.0f, 0.5f, std::pow (10.0f, 0.075f));
+    const auto tiltLow = lowShelf<double> (rate, 90.0f, 0.7f, std::pow (10.0f, 0.075f));
+    const auto tiltHigh = highShelf<double> (rate, 10000.0f, 0.7f, std::pow (10.0f, -0.05f));
+    const auto outLowBell = bell<double> (rate, 150.0f, 0.707f, std::pow (10.0f, 0.1f));
+    const auto outMidBell = bell<double> (rate, 750.0f, 0.5f, std::pow (10.0f, 0.05f));
+    const auto outHigh = highShelf<double> (rate, 1500.0f, 0.5f, std::pow (10.0f, 0.075f));
     const auto vintageLowPass = Coeffs::fromArray (ArrayCoeffs::makeLowPass (rate, belowNyquist (4500.0f, rate)));
 
     for (size_t k = 0; k < 2; ++k)
