@@ -6,16 +6,16 @@
 
 void VarkoAudioProcessorEditor::addParameterListeners()
 {
+    // The list is complete before the first listener goes in: notifications
+    // read it from other threads from then on.
     listenedParameters.clear();
 
     for (const auto& id : listenedParameterIds)
-    {
-        auto* parameter = processor.parameters.getParameter (id);
-        listenedParameters.push_back (parameter);
+        listenedParameters.push_back (processor.parameters.getParameter (id));
 
+    for (auto* parameter : listenedParameters)
         if (parameter != nullptr)
             parameter->addListener (this);
-    }
 }
 
 void VarkoAudioProcessorEditor::removeParameterListeners()
