@@ -308,6 +308,10 @@ private:
     void addParameterListeners();
     void removeParameterListeners();
 
+    template <typename Attachment, typename Control>
+    std::unique_ptr<Attachment> attachControl (juce::AudioProcessorValueTreeState& state,
+                                               const juce::String& parameterId, Control& control);
+
     void setupKnobsAndFader();
     void setupRatioFader();
     void setupHeaderButtons();
@@ -317,6 +321,10 @@ private:
     void setupVoicingPanel();
     void setupCaption (juce::Label& caption, const juce::String& text, juce::Component& parent);
     void removeButtonListeners();
+
+    // True on the message thread. Elsewhere posts the operation there (to run
+    // only if the editor still exists) and returns false.
+    bool isOnMessageThreadElsePost (void (VarkoAudioProcessorEditor::*operation)());
 
     void refreshModLayerAndText();
     void refreshLimiterButton();

@@ -242,6 +242,52 @@ TEST_F (EditorWindow, TheRatioLabelTakesATypedRatio)
     EXPECT_FALSE (e.isTextEntryActive());
 }
 
+TEST_F (EditorWindow, TheHitboxOpensTheInfoPanelAndAClickElsewhereClosesIt)
+{
+    auto& e = openEditor();
+
+    testing_support::clickCentreOf (e.infoPanelHitbox);
+    ASSERT_TRUE (e.infoPanel.isVisible());
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return e.infoPanel.getAlpha() >= 1.0f; }, 2000));
+
+    testing_support::clickAt (e.infoPanel, { 20, 20 });
+    EXPECT_TRUE (e.infoPanel.isVisible()) << "a click inside the panel keeps it";
+
+    testing_support::clickAt (e, { 600, 360 });
+    EXPECT_FALSE (e.infoPanel.isVisible());
+
+    testing_support::clickCentreOf (e.infoPanelHitbox);
+    testing_support::clickCentreOf (e.infoPanelHitbox);
+    EXPECT_FALSE (e.infoPanel.isVisible()) << "the hitbox toggles";
+}
+
+TEST_F (EditorWindow, ThePresetMenuClosesWhenAskedFromAnotherThreadOrWhenTheEditorGoes)
+{
+    auto& e = openEditor();
+
+    const auto openMenu = [&]
+    {
+        auto content = std::make_unique<juce::Component>();
+        content->setSize (200, 100);
+        auto& box = juce::CallOutBox::launchAsynchronously (std::move (content), e.presetNameButton.getBounds(), &e);
+        box.addComponentListener (&e);
+        e.presetMenuCallout = &box;
+        e.presetNameButton.getProperties().set ("menuHoverLock", true);
+        return juce::Component::SafePointer<juce::CallOutBox> (&box);
+    };
+
+    auto first = openMenu();
+    std::thread worker ([&] { e.closePresetMenu(); });
+    worker.join();
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return first == nullptr; }, 3000));
+    EXPECT_EQ (e.presetMenuCallout, nullptr);
+    EXPECT_FALSE ((bool) e.presetNameButton.getProperties()["menuHoverLock"]);
+
+    auto second = openMenu();
+    closeEditor();
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return second == nullptr; }, 3000));
+}
+
 TEST_F (EditorWindow, OpensAndClosesFiftyTimesWhileAWorkerAutomates)
 {
     std::atomic<bool> running { true };

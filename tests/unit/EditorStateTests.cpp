@@ -3,6 +3,7 @@
 #include "editor/BaselineBlobCheck.h"
 #include "editor/VarkoAudioProcessorEditor.h"
 #include "support/TemporaryConfigHome.h"
+#include "ui/AnimationClock.h"
 
 #include <gtest/gtest.h>
 
@@ -358,6 +359,36 @@ TEST_F (HeadlessEditor, ThePresetListComesFromThePresetFolder)
     ASSERT_FALSE (editor->presetEntries.empty());
     EXPECT_EQ (editor->presetEntries.front().key, "Factory/Default");
     EXPECT_EQ (editor->buildPresetCatalogue().folders.count ("Factory"), 1u);
+}
+
+//==============================================================================
+TEST (ModBackgroundLayer, FadesOverAQuarterSecondAndReversesFromWhereItIs)
+{
+    Orvane::ui::ManualAnimationClock clock;
+    VarkoAudioProcessorEditor::ModBackgroundLayer layer;
+
+    layer.fadeTo (false);
+    EXPECT_FALSE (layer.isTimerRunning()) << "already at the target";
+
+    layer.fadeTo (true);
+    ASSERT_TRUE (layer.isTimerRunning());
+    clock.advance (125);
+    layer.timerCallback();
+    EXPECT_FLOAT_EQ (layer.getOpacity(), 0.5f);
+
+    layer.fadeTo (false);
+    clock.advance (125);
+    layer.timerCallback();
+    EXPECT_FLOAT_EQ (layer.getOpacity(), 0.25f) << "half of a full fade down from 0.5";
+    clock.advance (125);
+    layer.timerCallback();
+    EXPECT_FLOAT_EQ (layer.getOpacity(), 0.0f);
+    EXPECT_FALSE (layer.isTimerRunning());
+
+    layer.fadeTo (true);
+    layer.setOpacity (2.0f);
+    EXPECT_FLOAT_EQ (layer.getOpacity(), 1.0f);
+    EXPECT_FALSE (layer.isTimerRunning());
 }
 
 //==============================================================================
