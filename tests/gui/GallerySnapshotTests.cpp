@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "support/PixelColours.h"
 
 #include "gallery/DialogSections.h"
 #include "gallery/GalleryCatalogue.h"
@@ -63,24 +64,9 @@ protected:
     static inline std::unique_ptr<gallery::WidgetGallery> layout;
 };
 
-// Colour a over b (straight alpha), per channel.
-struct Rgb
-{
-    double r, g, b;
-};
-
-Rgb over (juce::Colour top, double alpha, Rgb under)
-{
-    return { top.getRed() * alpha + under.r * (1.0 - alpha), top.getGreen() * alpha + under.g * (1.0 - alpha),
-             top.getBlue() * alpha + under.b * (1.0 - alpha) };
-}
-
-void expectNear (juce::Colour actual, Rgb expected, double tolerance, const char* what)
-{
-    EXPECT_NEAR (actual.getRed(), expected.r, tolerance) << what;
-    EXPECT_NEAR (actual.getGreen(), expected.g, tolerance) << what;
-    EXPECT_NEAR (actual.getBlue(), expected.b, tolerance) << what;
-}
+using testing_support::expectNear;
+using testing_support::over;
+using testing_support::Rgb;
 
 // At a big card's centre both shadow layers are fully opaque (black brush at
 // the layer alpha) and the gradient is half way; the bands have faded out.

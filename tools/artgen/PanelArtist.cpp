@@ -123,8 +123,8 @@ void drawLogo (juce::Graphics& g, const PanelArtist::Style& style, const ArtType
     g.setColour (style.accent);
     g.fillRoundedRectangle (logoArea.getCentreX() - 42.0f, lineY, 84.0f, 1.5f, 0.75f);
 
-    drawEngravedText (g, "CHARACTER COMPRESSOR", juce::Rectangle<float> (logoArea.getX(), lineY + 3.0f, logoArea.getWidth(), 9.0f),
-                      fontFor (typefaces.montserratMedium, 6.5f, 0.22f), style, style.label.withMultipliedAlpha (0.8f));
+    drawEngravedText (g, "CHARACTER COMPRESSOR", juce::Rectangle<float> (logoArea.getX() - 8.0f, lineY + 2.5f, logoArea.getWidth() + 16.0f, 10.0f),
+                      fontFor (typefaces.montserratMedium, 7.5f, 0.2f), style, style.label.withMultipliedAlpha (0.9f));
 }
 
 void drawScrew (juce::Graphics& g, juce::Point<float> centre, float slotAngle, const PanelArtist::Style& style)
@@ -194,8 +194,8 @@ void drawKnobSeat (juce::Graphics& g, const KnobSpot& knob, const PanelArtist::S
         g.strokePath (tick, stroke);
     }
 
-    const auto labelFont = fontFor (typefaces.montserratBold, large ? 10.0f : 8.0f, 0.18f);
-    const juce::Rectangle<float> labelArea (knob.centre.x - 50.0f, knob.labelY, 100.0f, large ? 14.0f : 11.0f);
+    const auto labelFont = fontFor (typefaces.montserratBold, large ? 11.0f : 9.0f, 0.16f);
+    const juce::Rectangle<float> labelArea (knob.centre.x - 50.0f, knob.labelY, 100.0f, large ? 15.0f : 12.0f);
     drawEngravedText (g, knob.label, labelArea, labelFont, style, style.label);
 }
 
@@ -248,8 +248,8 @@ void drawMeterWindows (juce::Graphics& g, const PanelArtist::Style& style, const
             g.fillRect (juce::Rectangle<float> (window.getRight() + 4.0f, y - 0.5f, length, 1.0f));
         }
 
-        const juce::Rectangle<float> labelArea (window.getX() - 10.0f, window.getBottom() + 7.0f, window.getWidth() + 20.0f, 11.0f);
-        drawEngravedText (g, meterLabels[i], labelArea, fontFor (typefaces.montserratBold, 8.0f, 0.18f), style, style.label);
+        const juce::Rectangle<float> labelArea (window.getX() - 10.0f, window.getBottom() + 6.0f, window.getWidth() + 20.0f, 12.0f);
+        drawEngravedText (g, meterLabels[i], labelArea, fontFor (typefaces.montserratBold, 9.0f, 0.16f), style, style.label);
     }
 }
 
@@ -273,12 +273,12 @@ void drawSections (juce::Graphics& g, const PanelArtist::Style& style, const Art
         engraveVertical (g, x, mainWell.getY() + 12.0f, mainWell.getBottom() - 12.0f, style);
 
     const float edges[] = { mainWell.getX(), sectionDividers[0], sectionDividers[1], sectionDividers[2], mainWell.getRight() };
-    const auto titleFont = fontFor (typefaces.montserratMedium, 7.0f, 0.35f);
+    const auto titleFont = fontFor (typefaces.montserratBold, 8.5f, 0.3f);
 
     for (size_t i = 0; i < std::size (sectionTitles); ++i)
     {
-        const juce::Rectangle<float> area (edges[i], mainWell.getY() + 9.0f, edges[i + 1] - edges[i], 10.0f);
-        drawEngravedText (g, sectionTitles[i], area, titleFont, style, style.label.withMultipliedAlpha (0.8f));
+        const juce::Rectangle<float> area (edges[i], mainWell.getY() + 8.0f, edges[i + 1] - edges[i], 12.0f);
+        drawEngravedText (g, sectionTitles[i], area, titleFont, style, style.label.withMultipliedAlpha (0.85f));
     }
 }
 

@@ -2,12 +2,17 @@
 //
 //   varko-gallery                     show the window
 //   varko-gallery --snapshot FILE.png render the window into a PNG and quit
+//   varko-gallery --editor-snapshot DIR
+//                                     render the plug-in window in each of its
+//                                     documented states into DIR/NAME.png
 
+#include "gallery/EditorSnapshots.h"
 #include "gallery/GalleryCatalogue.h"
 #include "gallery/ToolkitSections.h"
 #include "gallery/WidgetGallery.h"
 #include "ui/OrvGlobalLNF.h"
 
+#include <cstdlib>
 #include <iostream>
 
 namespace
@@ -54,19 +59,27 @@ public:
 
     void initialise (const juce::String&) override
     {
-        juce::LookAndFeel::setDefaultLookAndFeel (&globalLookAndFeel);
-
         const auto args = getCommandLineParameterArray();
         const auto snapshotIndex = args.indexOf ("--snapshot");
+        const auto editorSnapshotIndex = args.indexOf ("--editor-snapshot");
 
-        if (snapshotIndex >= 0 && snapshotIndex + 1 >= args.size())
+        if ((snapshotIndex >= 0 && snapshotIndex + 1 >= args.size())
+            || (editorSnapshotIndex >= 0 && editorSnapshotIndex + 1 >= args.size()))
         {
-            std::cerr << "usage: varko-gallery [--snapshot FILE.png]\n";
+            std::cerr << "usage: varko-gallery [--snapshot FILE.png | --editor-snapshot DIR]\n";
             setApplicationReturnValue (2);
             quit();
             return;
         }
 
+        if (editorSnapshotIndex >= 0)
+        {
+            const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (args[editorSnapshotIndex + 1]);
+            juce::MessageManager::callAsync ([this, folder] { takeEditorSnapshots (folder); });
+            return;
+        }
+
+        juce::LookAndFeel::setDefaultLookAndFeel (&globalLookAndFeel);
         window = std::make_unique<GalleryWindow>();
 
         if (snapshotIndex >= 0)
@@ -102,6 +115,35 @@ private:
         }
 
         quit();
+    }
+
+    // The plug-in window as a host shows it (no gallery look-and-feel), on a
+    // fresh preset folder, so it looks the same whatever presets the user has.
+    void takeEditorSnapshots (const juce::File& folder)
+    {
+        const juce::TemporaryFile configHome ("editor-snapshot-config");
+        configHome.getFile().createDirectory();
+        setenv ("XDG_CONFIG_HOME", configHome.getFile().getFullPathName().toRawUTF8(), 1);
+
+        juce::String error;
+
+        if (! gallery::writeEditorSnapshots (folder, error))
+        {
+            std::cerr << "varko-gallery: " << error << "\n";
+            setApplicationReturnValue (1);
+        }
+        else
+        {
+            for (const auto& state : gallery::editorSnapshotStates())
+                std::cout << folder.getChildFile (state.name + ".png").getFullPathName() << "\n";
+        }
+
+        configHome.getFile().deleteRecursively();
+
+        // From a later turn of the loop: a quit posted from inside this
+        // callback, after the nested loops that let each window settle, is
+        // never seen by the main loop.
+        juce::Timer::callAfterDelay (1, [] { quit(); });
     }
 
     OrvGlobalLNF globalLookAndFeel;

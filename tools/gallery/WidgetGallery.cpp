@@ -95,8 +95,11 @@ juce::Rectangle<int> WidgetGallery::boundsOfDemo (const juce::String& componentI
 
 bool writeSnapshot (juce::Component& gallery, const juce::File& target, juce::String& error)
 {
-    const auto image = gallery.createComponentSnapshot (gallery.getLocalBounds(), true, 1.0f);
+    return writePng (gallery.createComponentSnapshot (gallery.getLocalBounds(), true, 1.0f), target, error);
+}
 
+bool writePng (const juce::Image& image, const juce::File& target, juce::String& error)
+{
     juce::TemporaryFile temporary (target);
     {
         juce::FileOutputStream out (temporary.getFile());

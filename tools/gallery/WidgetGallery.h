@@ -48,4 +48,7 @@ private:
 // Renders the gallery as it appears on screen into a PNG file (written beside
 // the target and moved over it). Returns false with a message on failure.
 bool writeSnapshot (juce::Component& gallery, const juce::File& target, juce::String& error);
+
+// Writes the image as a PNG beside the target and moves it over the target.
+bool writePng (const juce::Image& image, const juce::File& target, juce::String& error);
 } // namespace gallery

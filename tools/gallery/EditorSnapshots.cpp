@@ -1,0 +1,211 @@
+#include "gallery/EditorSnapshots.h"
+
+#include "core/VarkoAudioProcessor.h"
+#include "editor/VarkoAudioProcessorEditor.h"
+#include "gallery/WidgetGallery.h"
+#include "ui/LedMeters.h"
+
+namespace gallery
+{
+namespace
+{
+// Longer than every fade of the window (250 ms) and the first layout passes.
+constexpr int settleMs = 700;
+constexpr int windowTimeoutMs = 5000;
+constexpr int meterRestTicks = 80;
+
+void pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+
+        pumpMessages (5);
+    }
+
+    return true;
+}
+
+void setParameter (VarkoAudioProcessor& processor, const char* parameterId, float normalisedValue)
+{
+    if (auto* parameter = processor.parameters.getParameter (parameterId))
+        parameter->setValueNotifyingHost (normalisedValue);
+}
+
+template <typename Type>
+void collectChildren (juce::Component& parent, std::vector<Type*>& found)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* match = dynamic_cast<Type*> (child))
+            found.push_back (match);
+
+        collectChildren (*child, found);
+    }
+}
+
+juce::Component* findChildNamed (juce::Component& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (child->getName() == name)
+            return child;
+
+        if (auto* deeper = findChildNamed (*child, name))
+            return deeper;
+    }
+
+    return nullptr;
+}
+
+void publishMeterValues (VarkoAudioProcessor& processor)
+{
+    auto& feed = processor.meterFeed;
+
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        feed.peakLevelDb[channel].store (SnapshotMeterValues::peakDb[channel], std::memory_order_release);
+        feed.gainReductionDb[channel].store (SnapshotMeterValues::gainReductionDb[channel], std::memory_order_release);
+    }
+
+    feed.meterUpdateCount.fetch_add (1);
+}
+
+// The meters' own timers stop first: with no audio running, a feed that never
+// changes reads as silence after a few ticks. Fed ticks then bring the LEDs to
+// rest on the snapshot values.
+std::vector<LedBar*> holdMeters (juce::Component& editor)
+{
+    std::vector<LedBar*> meters;
+    collectChildren (editor, meters);
+
+    for (auto* meter : meters)
+        meter->stopTimer();
+
+    return meters;
+}
+
+void restMeters (VarkoAudioProcessor& processor, const std::vector<LedBar*>& meters)
+{
+    for (int tick = 0; tick < meterRestTicks; ++tick)
+    {
+        publishMeterValues (processor);
+
+        for (auto* meter : meters)
+            meter->timerCallback();
+    }
+}
+
+// Far from the window, so no control shows its hover look.
+void movePointerAway (juce::Component& editor)
+{
+    juce::Desktop::setMousePosition (editor.getScreenBounds().getBottomRight() + juce::Point<int> (40, 40));
+}
+
+bool clickInfoPanelHitbox (juce::Component& editor, VarkoAudioProcessor&)
+{
+    auto* hitbox = dynamic_cast<juce::Button*> (findChildNamed (editor, "infoPanelToggleHitbox"));
+
+    if (hitbox == nullptr)
+        return false;
+
+    hitbox->triggerClick();
+    return true;
+}
+
+bool showVoicingPanel (juce::Component& editor, VarkoAudioProcessor&)
+{
+    auto* varkoEditor = dynamic_cast<VarkoAudioProcessorEditor*> (&editor);
+
+    if (varkoEditor == nullptr)
+        return false;
+
+    varkoEditor->toggleVoicingPanel();
+    return true;
+}
+} // namespace
+
+std::vector<EditorSnapshotState> editorSnapshotStates()
+{
+    return {
+        { "editor-default", {}, {} },
+        { "editor-vintage", [] (VarkoAudioProcessor& p) { setParameter (p, "MOD", 1.0f); }, {} },
+        { "editor-bypassed", [] (VarkoAudioProcessor& p) { setParameter (p, "Bypass", 1.0f); }, {} },
+        { "editor-advanced", [] (VarkoAudioProcessor& p) { p.setAdvPanelOpen (true); }, {} },
+        { "editor-voicing", {}, showVoicingPanel },
+        { "editor-info", {}, clickInfoPanelHitbox },
+    };
+}
+
+juce::Image renderEditorSnapshot (const EditorSnapshotState& state, juce::String& error)
+{
+    auto processor = std::make_unique<VarkoAudioProcessor>();
+    processor->loadDefaultPreset();
+
+    if (state.beforeOpening)
+        state.beforeOpening (*processor);
+
+    publishMeterValues (*processor);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+
+    if (editor == nullptr)
+    {
+        error = state.name + ": the processor made no editor";
+        return {};
+    }
+
+    editor->setTopLeftPosition (40, 40);
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
+
+    if (! pumpMessagesUntil ([&] { return editor->getPeer() != nullptr && editor->isShowing(); }, windowTimeoutMs))
+    {
+        error = state.name + ": the window did not open";
+        return {};
+    }
+
+    movePointerAway (*editor);
+    const auto meters = holdMeters (*editor);
+
+    if (state.afterOpening && ! state.afterOpening (*editor, *processor))
+    {
+        error = state.name + ": the window lacks what this state needs";
+        return {};
+    }
+
+    pumpMessages (settleMs);
+    restMeters (*processor, meters);
+    auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+
+    editor.reset();
+    processor.reset();
+    return image;
+}
+
+bool writeEditorSnapshots (const juce::File& folder, juce::String& error)
+{
+    if (! folder.createDirectory())
+    {
+        error = "cannot create " + folder.getFullPathName();
+        return false;
+    }
+
+    for (const auto& state : editorSnapshotStates())
+    {
+        const auto image = renderEditorSnapshot (state, error);
+
+        if (! image.isValid() || ! writePng (image, folder.getChildFile (state.name + ".png"), error))
+            return false;
+    }
+
+    return true;
+}
+} // namespace gallery
