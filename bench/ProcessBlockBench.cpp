@@ -1,7 +1,8 @@
 // processBlock cost at 48 kHz stereo for three scenarios and three block
-// sizes, against a peer compressor from Debian's archive hosted through JUCE's
-// LV2 hosting with the same audio and block size. Prints ns per stereo sample,
-// the real-time factor per core, and the VARKO/peer cost ratio.
+// sizes, against two peer compressors from Debian's archive (LSP's stereo
+// compressor and ZamCompX2) hosted through JUCE's LV2 hosting with the same
+// audio and block size. Prints ns per stereo sample, the real-time factor per
+// core, and the VARKO/peer cost ratios.
 
 #include "core/VarkoAudioProcessor.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,10 +21,16 @@ namespace
 constexpr double sampleRate = 48000.0;
 const int blockSizes[] { 32, 512, 4096 };
 
-// Peers in order of preference; the first that loads is used.
-const char* const peerUris[] { "http://lsp-plug.in/plugins/lv2/compressor_stereo",
-                               "urn:zamaudio:ZamComp",
-                               "http://gareus.org/oss/lv2/darc#stereo" };
+// The peers, each measured in its own column.
+struct Peer
+{
+    const char* label;
+    const char* uri;
+};
+
+const Peer peers[] { { "LSP", "http://lsp-plug.in/plugins/lv2/compressor_stereo" },
+                     { "Zam", "urn:zamaudio:ZamCompX2" } };
+constexpr int numPeers = (int) std::size (peers);
 
 enum class Scenario
 {
@@ -83,7 +91,7 @@ std::unique_ptr<juce::AudioProcessor> makeVarko (Scenario s, int blockSize)
     return p;
 }
 
-juce::String peerName, peerSettings;
+juce::String peerNames[numPeers], peerSettings;
 
 void setPeerParameter (juce::AudioProcessor& peer, const juce::String& name, float plainValue)
 {
@@ -97,38 +105,32 @@ void setPeerParameter (juce::AudioProcessor& peer, const juce::String& name, flo
     }
 }
 
-std::unique_ptr<juce::AudioProcessor> makePeer (int blockSize)
+std::unique_ptr<juce::AudioProcessor> makePeer (int peerIndex, int blockSize)
 {
     static juce::LV2PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, peers[peerIndex].uri);
 
-    for (auto* uri : peerUris)
-    {
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, uri);
+    if (found.isEmpty())
+        return nullptr;
 
-        if (found.isEmpty())
-            continue;
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
 
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
+    if (instance == nullptr)
+        return nullptr;
 
-        if (instance == nullptr)
-            continue;
-
-        instance->enableAllBuses();
-        peerSettings.clear();
-        setPeerParameter (*instance, "Ratio", 4.0f);
-        setPeerParameter (*instance, "Attack time", 5.0f);
-        setPeerParameter (*instance, "Release time", 100.0f);
-        setPeerParameter (*instance, "Attack", 5.0f);
-        setPeerParameter (*instance, "Release", 100.0f);
-        instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
-        instance->prepareToPlay (sampleRate, blockSize);
-        peerName = found[0]->name + " (" + peerSettings.trimEnd() + ")";
-        return instance;
-    }
-
-    return nullptr;
+    instance->enableAllBuses();
+    peerSettings.clear();
+    setPeerParameter (*instance, "Ratio", 4.0f);
+    setPeerParameter (*instance, "Attack time", 5.0f);
+    setPeerParameter (*instance, "Release time", 100.0f);
+    setPeerParameter (*instance, "Attack", 5.0f);
+    setPeerParameter (*instance, "Release", 100.0f);
+    instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    instance->prepareToPlay (sampleRate, blockSize);
+    peerNames[peerIndex] = found[0]->name + " (" + peerSettings.trimEnd() + ")";
+    return instance;
 }
 
 void runBlocks (benchmark::State& state, juce::AudioProcessor& processor, const juce::AudioBuffer<float>& source,
@@ -167,14 +169,14 @@ void benchVarko (benchmark::State& state, Scenario s)
     runBlocks (state, *varko, source, blockSize);
 }
 
-void benchPeer (benchmark::State& state, Scenario s)
+void benchPeer (benchmark::State& state, Scenario s, int peerIndex)
 {
     const auto blockSize = (int) state.range (0);
-    auto peer = makePeer (blockSize);
+    auto peer = makePeer (peerIndex, blockSize);
 
     if (peer == nullptr)
     {
-        state.SkipWithError ("no peer LV2 compressor could be loaded");
+        state.SkipWithError ("the peer LV2 compressor could not be loaded");
         return;
     }
 
@@ -206,19 +208,26 @@ public:
 
     void printSummary() const
     {
-        std::printf ("\nBest of the repetitions. Peer: %s\n", peerName.isEmpty() ? "(none loaded)" : peerName.toRawUTF8());
-        std::printf ("%-14s %6s %12s %12s %12s %12s %10s\n", "scenario", "block", "VARKO ns/s", "VARKO x RT",
-                     "peer ns/s", "peer x RT", "ratio");
+        std::printf ("\nBest of the repetitions, ns per stereo sample (x RT: times real time on one core).\n");
+
+        for (int k = 0; k < numPeers; ++k)
+            std::printf ("%s: %s\n", peers[k].label,
+                         peerNames[k].isEmpty() ? "(not loaded)" : peerNames[k].toRawUTF8());
+
+        std::printf ("%-14s %6s %10s %10s %10s %10s %10s %10s\n", "scenario", "block", "VARKO", "VARKO xRT", "LSP",
+                     "Zam", "VARKO/LSP", "VARKO/Zam");
 
         for (auto s : { Scenario::defaults, Scenario::worstCase, Scenario::denormalTail })
             for (auto b : blockSizes)
             {
                 const auto suffix = std::string (nameOf (s)) + "/" + std::to_string (b);
                 const auto v = lookup ("VARKO/" + suffix);
-                const auto p = lookup ("Peer/" + suffix);
+                const auto lsp = lookup (std::string (peers[0].label) + "/" + suffix);
+                const auto zam = lookup (std::string (peers[1].label) + "/" + suffix);
                 const auto realTime = [] (double ns) { return ns > 0 ? 1.0e9 / (ns * sampleRate) : 0.0; };
-                std::printf ("%-14s %6d %12.1f %12.0f %12.1f %12.0f %10.2f\n", nameOf (s), b, v, realTime (v), p,
-                             realTime (p), v > 0 && p > 0 ? v / p : 0.0);
+                const auto ratio = [v] (double p) { return v > 0 && p > 0 ? v / p : 0.0; };
+                std::printf ("%-14s %6d %10.1f %10.0f %10.1f %10.1f %10.2f %10.2f\n", nameOf (s), b, v, realTime (v),
+                             lsp, zam, ratio (lsp), ratio (zam));
             }
     }
 
@@ -245,7 +254,10 @@ int main (int argc, char** argv)
         for (auto b : blockSizes)
         {
             benchmark::RegisterBenchmark ((std::string ("VARKO/") + nameOf (s)).c_str(), benchVarko, s)->Arg (b);
-            benchmark::RegisterBenchmark ((std::string ("Peer/") + nameOf (s)).c_str(), benchPeer, s)->Arg (b);
+
+            for (int k = 0; k < numPeers; ++k)
+                benchmark::RegisterBenchmark ((std::string (peers[k].label) + "/" + nameOf (s)).c_str(), benchPeer, s, k)
+                    ->Arg (b);
         }
     }
 

@@ -1,6 +1,7 @@
 #include "dsp/CompressorEngine.h"
 
 #include "dsp/FilterIndexMaps.h"
+#include "dsp/MathPolicies.h"
 
 namespace
 {
@@ -131,7 +132,14 @@ void CompressorEngine::processCompressorBlock (juce::AudioBuffer<float>& buffer)
     auto* const* s = signals.getArrayOfWritePointers();
     inputStage.process (block, vintage, drift);
     sideChain.process (block, s + sideChain0);
-    gainComputer.process (s + sideChain0, s + gains0, s + detailGains0, numChannels, n, c, detectorTrack, drift);
+
+    if (referenceMath)
+        gainComputer.process<ReferenceMath> (s + sideChain0, s + gains0, s + detailGains0, numChannels, n, c,
+                                             detectorTrack, drift);
+    else
+        gainComputer.process<FastMath> (s + sideChain0, s + gains0, s + detailGains0, numChannels, n, c,
+                                        detectorTrack, drift);
+
     outputStage.process (block, s + gains0, s + detailGains0, vintage, detectorTrack, drift);
     dcBlocker.process (block);
     limiter.process (block, gainComputer.link());

@@ -38,6 +38,10 @@ public:
     void holdDriftForTesting (bool shouldHold) noexcept { drift.held = shouldHold; }
     const AnalogueDrift& getDriftForTesting() const noexcept { return drift; }
 
+    // Test hook: the straightforward C-library decibel conversions instead of
+    // the polynomial ones, the reference the fast path is held to.
+    void useReferenceMathForTesting (bool shouldUse) noexcept { referenceMath = shouldUse; }
+
 private:
     void publishGainReduction (int numChannels) noexcept;
     void publishPeaks (const std::array<float, 2>& peaks) noexcept;
@@ -68,6 +72,7 @@ private:
         numSignals
     };
     juce::AudioBuffer<float> signals;
+    bool referenceMath = false;
 
     JUCE_DECLARE_NON_COPYABLE (CompressorEngine)
 };

@@ -98,32 +98,28 @@ inline float inputTransformerSaturate (float x, float k) noexcept
     return 0.93f * x + 0.07f * padeTanh (1.7f * x * k);
 }
 
-inline float softKneeGain (float levelDb, float thresholdDb, float ratio, float kneeDb) noexcept
+// The gain in dB of the soft knee (0 below it).
+inline float softKneeGainDb (float levelDb, float thresholdDb, float ratio, float kneeDb) noexcept
 {
     const auto e = levelDb - thresholdDb;
-    float gainDb;
 
     if (kneeDb <= 1.0e-4f)
-    {
-        if (levelDb <= thresholdDb)
-            return 1.0f;
+        return levelDb <= thresholdDb ? 0.0f : e / ratio + thresholdDb - levelDb;
 
-        gainDb = e / ratio + thresholdDb - levelDb;
-    }
-    else
-    {
-        const auto h = kneeDb * 0.5f;
+    const auto h = kneeDb * 0.5f;
 
-        if (e <= -h)
-            return 1.0f;
+    if (e <= -h)
+        return 0.0f;
 
-        if (e >= h)
-            gainDb = (1.0f / ratio - 1.0f) * e;
-        else
-            gainDb = (1.0f / ratio - 1.0f) * (e + h) * (e + h) / (2.0f * kneeDb);
-    }
+    if (e >= h)
+        return (1.0f / ratio - 1.0f) * e;
 
-    return decibelsToGainOrZero (gainDb);
+    return (1.0f / ratio - 1.0f) * (e + h) * (e + h) / (2.0f * kneeDb);
+}
+
+inline float softKneeGain (float levelDb, float thresholdDb, float ratio, float kneeDb) noexcept
+{
+    return decibelsToGainOrZero (softKneeGainDb (levelDb, thresholdDb, ratio, kneeDb));
 }
 
 // The shape of the program-dependent release, from ReleaseShape (0..1).

@@ -29,6 +29,25 @@ inline Coeffs bell (double sampleRate, float hz, float q, float gain)
     return Coeffs::fromArray (ArrayCoeffs::makePeakFilter (sampleRate, belowNyquist (hz, sampleRate), q, gain));
 }
 
+// The same designs in double precision.
+using CoeffsD = BiquadCoefficients<double>;
+using ArrayCoeffsD = juce::dsp::IIR::ArrayCoefficients<double>;
+
+inline CoeffsD lowShelfD (double sampleRate, float hz, float q, float gain)
+{
+    return CoeffsD::fromArray (ArrayCoeffsD::makeLowShelf (sampleRate, belowNyquist (hz, sampleRate), q, gain));
+}
+
+inline CoeffsD highShelfD (double sampleRate, float hz, float q, float gain)
+{
+    return CoeffsD::fromArray (ArrayCoeffsD::makeHighShelf (sampleRate, belowNyquist (hz, sampleRate), q, gain));
+}
+
+inline CoeffsD bellD (double sampleRate, float hz, float q, float gain)
+{
+    return CoeffsD::fromArray (ArrayCoeffsD::makePeakFilter (sampleRate, belowNyquist (hz, sampleRate), q, gain));
+}
+
 template <typename Filter, typename Coefficients>
 void resetWith (Filter& filter, const Coefficients& coefficients) noexcept
 {

@@ -1,6 +1,7 @@
 #include "dsp/GainComputer.h"
 
 #include "dsp/DriftTrack.h"
+#include "dsp/MathPolicies.h"
 
 namespace
 {
@@ -26,30 +27,40 @@ struct DetailSlew
     }
 };
 
-// Exactly decibelsToGainOrZero, without the pow call for the common 0 dB.
+// Math::gainFromDb, without the conversion for the common 0 dB.
+template <typename Math>
 float gainFromDbSkippingUnity (float dBValue) noexcept
 {
-    return dBValue == 0.0f ? 1.0f : decibelsToGainOrZero (dBValue);
+    return dBValue == 0.0f ? 1.0f : Math::gainFromDb (dBValue);
 }
 
-// Exactly dB (std::clamp (gain, 1.0e-12f, 1.0f)), without the log call for a
-// gain of 1 (no reduction), whose level is exactly 0 dB.
+// The level of a gain clamped to 1e-12..1 in dB, without the conversion for
+// a gain of 1 (no reduction), whose level is exactly 0 dB.
+template <typename Math>
 float reductionDb (float gain) noexcept
 {
     const auto clamped = std::clamp (gain, 1.0e-12f, 1.0f);
-    return clamped == 1.0f ? 0.0f : dB (clamped);
+    return clamped == 1.0f ? 0.0f : Math::dbFromGain (clamped);
 }
 
 // A detector's envelope in dB; in silence the envelope stops moving, and so
-// does the log.
+// does the conversion.
+template <typename Math>
 float envelopeDb (RememberedResult& memo, const EnvelopeDetector& d) noexcept
 {
-    return memo.get (d.envelope + 1.0e-12f, dB);
+    return memo.get (d.envelope + 1.0e-12f, [] (float g) { return Math::dbFromGain (g); });
 }
 
+template <typename Math>
 float hardKneeGain (float levelDb, float thresholdDb, float ratio) noexcept
 {
-    return levelDb > thresholdDb ? decibelsToGainOrZero ((levelDb - thresholdDb) / ratio + thresholdDb - levelDb) : 1.0f;
+    return levelDb > thresholdDb ? Math::gainFromDb ((levelDb - thresholdDb) / ratio + thresholdDb - levelDb) : 1.0f;
+}
+
+template <typename Math>
+float softKneeGain (float levelDb, float thresholdDb, float ratio, float kneeDb) noexcept
+{
+    return Math::gainFromDb (softKneeGainDb (levelDb, thresholdDb, ratio, kneeDb));
 }
 
 float vintageGainStep (float stateDb, float targetDb, float attackCoef, float releaseCoef) noexcept
@@ -215,6 +226,7 @@ ReleaseContext GainComputer::makeReleaseContext (const BlockControls& c, const R
     return ctx;
 }
 
+template <typename Math>
 void GainComputer::process (const float* const* sideChain, float* const* gains, float* const* detailGains,
                             int numChannels, int n, const BlockControls& c, const DetectorCoefficientTrack& track,
                             AnalogueDrift& drift) noexcept
@@ -222,15 +234,15 @@ void GainComputer::process (const float* const* sideChain, float* const* gains, 
     smallest = { 1.0f, 1.0f };
 
     if (numChannels < 2)
-        processMono (sideChain, gains, detailGains, n, c, track, drift);
+        processMono<Math> (sideChain, gains, detailGains, n, c, track, drift);
     else if (vintageActive)
-        processStereo<true> (sideChain, gains, detailGains, n, c, track, drift);
+        processStereo<Math, true> (sideChain, gains, detailGains, n, c, track, drift);
     else
-        processStereo<false> (sideChain, gains, detailGains, n, c, track, drift);
+        processStereo<Math, false> (sideChain, gains, detailGains, n, c, track, drift);
 }
 
 //==============================================================================
-template <bool vintage>
+template <typename Math, bool vintage>
 void GainComputer::processStereo (const float* const* s, float* const* gainsOut, float* const* detailOut, int n,
                                   const BlockControls& c, const DetectorCoefficientTrack& track,
                                   AnalogueDrift& drift) noexcept
@@ -293,14 +305,14 @@ void GainComputer::processStereo (const float* const* s, float* const* gainsOut,
         const auto T = rec.thresholdDb;
         const auto R = rec.ratio;
         const auto fullyLinked = L == 1.0f;
-        const auto eL = envelopeDb (levelMemo[2], linked);
+        const auto eL = envelopeDb<Math> (levelMemo[2], linked);
         float e[2] { eL, eL };
         const auto& detail = detailRamping ? makeDetailCurve (detailPerSample[(size_t) i]) : blockDetailCurve;
 
         if (! fullyLinked)
         {
-            e[0] = envelopeDb (levelMemo[0], channel[0]);
-            e[1] = envelopeDb (levelMemo[1], channel[1]);
+            e[0] = envelopeDb<Math> (levelMemo[0], channel[0]);
+            e[1] = envelopeDb<Math> (levelMemo[1], channel[1]);
         }
 
         float gain[2];
@@ -308,30 +320,30 @@ void GainComputer::processStereo (const float* const* s, float* const* gainsOut,
         if (vintage)
         {
             const auto knee = 15.0f * std::abs (curve.x) + 3.0f;
-            const auto gL = softKneeGain (eL, T, R, knee);
+            const auto gL = softKneeGain<Math> (eL, T, R, knee);
 
             if (L >= 0.999999f)
             {
-                const auto target = reductionDb (gL);
+                const auto target = reductionDb<Math> (gL);
                 const auto state = vintageGainStep ((vintageDb[0] + vintageDb[1]) / 2.0f, target,
                                                     vintageGainAttackCoef, vintageGainReleaseCoef);
                 vintageDb = { state, state };
-                gain[0] = gain[1] = gainFromDbSkippingUnity (state);
+                gain[0] = gain[1] = gainFromDbSkippingUnity<Math> (state);
             }
             else
             {
                 for (size_t k = 0; k < 2; ++k)
                 {
-                    const auto h = (1.0f - L) * softKneeGain (e[k], T, R, knee) + L * gL;
-                    const auto target = reductionDb (h);
+                    const auto h = (1.0f - L) * softKneeGain<Math> (e[k], T, R, knee) + L * gL;
+                    const auto target = reductionDb<Math> (h);
                     vintageDb[k] = vintageGainStep (vintageDb[k], target, vintageGainAttackCoef, vintageGainReleaseCoef);
-                    gain[k] = gainFromDbSkippingUnity (vintageDb[k]);
+                    gain[k] = gainFromDbSkippingUnity<Math> (vintageDb[k]);
                 }
             }
         }
         else
         {
-            const auto gL = hardKneeGain (eL, T, R);
+            const auto gL = hardKneeGain<Math> (eL, T, R);
 
             if (fullyLinked)
             {
@@ -339,8 +351,8 @@ void GainComputer::processStereo (const float* const* s, float* const* gainsOut,
             }
             else
             {
-                gain[0] = (1.0f - L) * hardKneeGain (e[0], T, R) + L * gL;
-                gain[1] = (1.0f - L) * hardKneeGain (e[1], T, R) + L * gL;
+                gain[0] = (1.0f - L) * hardKneeGain<Math> (e[0], T, R) + L * gL;
+                gain[1] = (1.0f - L) * hardKneeGain<Math> (e[1], T, R) + L * gL;
             }
         }
 
@@ -361,7 +373,7 @@ void GainComputer::processStereo (const float* const* s, float* const* gainsOut,
         if (L >= 0.999f)
         {
             const auto t0 = fullyLinked ? bL : (1.0f - L) * detailBoostDb (e[0], T, detail) + L * bL;
-            boostGains[0] = gainFromDbSkippingUnity (slew.step (boostDb[0], t0));
+            boostGains[0] = gainFromDbSkippingUnity<Math> (slew.step (boostDb[0], t0));
             boostDb[1] = boostDb[0];
             boostGains[1] = boostGains[0];
         }
@@ -370,7 +382,7 @@ void GainComputer::processStereo (const float* const* s, float* const* gainsOut,
             for (int k = 0; k < 2; ++k)
             {
                 const auto tk = (1.0f - L) * detailBoostDb (e[k], T, detail) + L * bL;
-                boostGains[(size_t) k] = gainFromDbSkippingUnity (slew.step (boostDb[(size_t) k], tk));
+                boostGains[(size_t) k] = gainFromDbSkippingUnity<Math> (slew.step (boostDb[(size_t) k], tk));
             }
         }
 
@@ -392,6 +404,7 @@ void GainComputer::processStereo (const float* const* s, float* const* gainsOut,
         slowReleaseCoef = slew.releaseCoef;
 }
 
+template <typename Math>
 void GainComputer::processMono (const float* const* sideChain, float* const* gainsOut, float* const* detailOut, int n,
                                 const BlockControls& c, const DetectorCoefficientTrack& track,
                                 AnalogueDrift& drift) noexcept
@@ -422,19 +435,19 @@ void GainComputer::processMono (const float* const* sideChain, float* const* gai
 
         const auto T = rec.thresholdDb;
         const auto R = rec.ratio;
-        const auto e = envelopeDb (levelMemo, detector);
+        const auto e = envelopeDb<Math> (levelMemo, detector);
         float gain;
 
         if (vintage)
         {
             const auto knee = 15.0f * std::abs (curve.x) + 3.0f;
-            const auto target = reductionDb (softKneeGain (e, T, R, knee));
+            const auto target = reductionDb<Math> (softKneeGain<Math> (e, T, R, knee));
             vintageGainDb[0] = vintageGainStep (vintageGainDb[0], target, vintageGainAttackCoef, vintageGainReleaseCoef);
-            gain = gainFromDbSkippingUnity (vintageGainDb[0]);
+            gain = gainFromDbSkippingUnity<Math> (vintageGainDb[0]);
         }
         else
         {
-            gain = hardKneeGain (e, T, R);
+            gain = hardKneeGain<Math> (e, T, R);
         }
 
         gain = applyVintageSwitchRamp (0, gain * grDriftGain);
@@ -445,10 +458,17 @@ void GainComputer::processMono (const float* const* sideChain, float* const* gai
         const auto& detail = detailRamping ? makeDetailCurve (detailPerSample[(size_t) i]) : blockDetailCurve;
         auto slew = slewBase;
         slew.releaseCoef = slowReleaseCoef;
-        detailGainValues[0] = gainFromDbSkippingUnity (slew.step (detailGainsDb[0], detailBoostDb (e, T, detail)));
+        detailGainValues[0] = gainFromDbSkippingUnity<Math> (slew.step (detailGainsDb[0], detailBoostDb (e, T, detail)));
         detailOut[0][i] = detailGainValues[0];
     }
 
     grDrift.storeInto (drift, AnalogueDrift::gainReduction, 0);
     advanceUnusedDrift (drift, AnalogueDrift::gainReduction, 1, n);
 }
+// The two forms the engine runs: the fast one, and the reference for tests.
+template void GainComputer::process<ReferenceMath> (const float* const*, float* const*, float* const*, int, int,
+                                                    const BlockControls&, const DetectorCoefficientTrack&,
+                                                    AnalogueDrift&) noexcept;
+template void GainComputer::process<FastMath> (const float* const*, float* const*, float* const*, int, int,
+                                               const BlockControls&, const DetectorCoefficientTrack&,
+                                               AnalogueDrift&) noexcept;

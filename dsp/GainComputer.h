@@ -36,6 +36,8 @@ public:
     void beginBlock (int n, int numChannels) noexcept;
     PerSampleValues link() const noexcept;
 
+    // Math is ReferenceMath or FastMath (see MathPolicies.h).
+    template <typename Math>
     void process (const float* const* sideChain, float* const* gains, float* const* detailGains, int numChannels,
                   int n, const BlockControls& c, const DetectorCoefficientTrack& track, AnalogueDrift& drift) noexcept;
 
@@ -43,9 +45,10 @@ public:
     const std::array<float, 2>& smallestGains() const noexcept { return smallest; }
 
 private:
-    template <bool vintage>
+    template <typename Math, bool vintage>
     void processStereo (const float* const* sideChain, float* const* gains, float* const* detailGains, int n,
                         const BlockControls& c, const DetectorCoefficientTrack& track, AnalogueDrift& drift) noexcept;
+    template <typename Math>
     void processMono (const float* const* sideChain, float* const* gains, float* const* detailGains, int n,
                       const BlockControls& c, const DetectorCoefficientTrack& track, AnalogueDrift& drift) noexcept;
 

@@ -5,16 +5,18 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-// One channel's filters of the output colour stage.
+// One channel's filters of the output colour stage, in double precision: the
+// low shelves and bells sit far below Nyquist, where a single-precision state
+// would amplify its own rounding into noise near -100 dBFS.
 struct ColourChannelFilters
 {
-    Biquad<float> drivePresence;
-    Biquad<float> outputTransformerLowBell;
-    Biquad<float> outputTransformerMidBell;
-    Biquad<float> outputTransformerHighShelf;
-    Biquad<float> depthShelf;
-    Biquad<float> tiltLowShelf;
-    Biquad<float> tiltHighShelf;
+    Biquad<double> drivePresence;
+    Biquad<double> outputTransformerLowBell;
+    Biquad<double> outputTransformerMidBell;
+    Biquad<double> outputTransformerHighShelf;
+    Biquad<double> depthShelf;
+    Biquad<double> tiltLowShelf;
+    Biquad<double> tiltHighShelf;
 };
 
 // Saturation, the all-mode saturators, the Drive waveshaper with its tone and
@@ -53,19 +55,20 @@ struct OutputColourStage
         if (driveAmount > 0.0f)
             m = drive (m, driveTone, driveMakeup);
 
-        auto u = f.drivePresence.processSample (m);
+        auto u = f.drivePresence.processSample ((double) m);
 
         if (outputTransformerAmount > 1.0e-6f)
         {
             const auto e = f.outputTransformerHighShelf.processSample (f.outputTransformerMidBell.processSample (
-                f.outputTransformerLowBell.processSample (u * outputTransformerDrift)));
-            u = outputTransformerAmount * e + (1.0f - outputTransformerAmount) * u;
+                f.outputTransformerLowBell.processSample (u * (double) outputTransformerDrift)));
+            const auto t = (double) outputTransformerAmount;
+            u = t * e + (1.0 - t) * u;
         }
 
         u = f.depthShelf.processSample (u);
         u = f.tiltHighShelf.processSample (f.tiltLowShelf.processSample (u));
 
-        return ((allModeGain - 1.0f) * allMode + 1.0f) * u * outputDrift * outGain;
+        return ((allModeGain - 1.0f) * allMode + 1.0f) * (float) u * outputDrift * outGain;
     }
 
     // The Drive waveshaper and its tone filter.

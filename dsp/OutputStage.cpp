@@ -19,13 +19,14 @@ struct StereoColourFilters
 {
     struct Pairs
     {
-        stereo::Biquad2 harmonics, presence, lowBell, midBell, transformerShelf, depthShelf, tiltLow, tiltHigh;
+        stereo::Biquad2 harmonics;
+        stereo::Biquad2d presence, lowBell, midBell, transformerShelf, depthShelf, tiltLow, tiltHigh;
     } pairs;
 
     // Loads the pairs from the channels' filters, or stores their state back.
     void transfer (std::array<ColourChannelFilters, 2>& f, std::array<Biquad<float>, 2>& harmonicsFilters, bool load) noexcept
     {
-        auto transferPair = [load] (stereo::Biquad2& pair, Biquad<float>& a, Biquad<float>& b)
+        auto transferPair = [load] (auto& pair, auto& a, auto& b)
         {
             if (load)
                 pair.load (a, b);
@@ -49,8 +50,8 @@ struct StereoColourFilters
 //==============================================================================
 void OutputStage::buildTables (double rate)
 {
-    using ArrayCoeffs = juce::dsp::IIR::ArrayCoefficients<float>;
-    using Coeffs = BiquadCoefficients<float>;
+    using ArrayCoeffs = juce::dsp::IIR::ArrayCoefficients<double>;
+    using Coeffs = BiquadCoefficients<double>;
 
     for (size_t k = 0; k < 256; ++k)
     {
@@ -65,11 +66,11 @@ void OutputStage::buildTables (double rate)
 void OutputStage::prepareFixedFilters (double rate, int capacity)
 {
     using namespace filterDesign;
-    const auto tiltLow = lowShelf (rate, 90.0f, 0.7f, std::pow (10.0f, 0.075f));
-    const auto tiltHigh = highShelf (rate, 10000.0f, 0.7f, std::pow (10.0f, -0.05f));
-    const auto outLowBell = bell (rate, 150.0f, 0.707f, std::pow (10.0f, 0.1f));
-    const auto outMidBell = bell (rate, 750.0f, 0.5f, std::pow (10.0f, 0.05f));
-    const auto outHigh = highShelf (rate, 1500.0f, 0.5f, std::pow (10.0f, 0.075f));
+    const auto tiltLow = lowShelfD (rate, 90.0f, 0.7f, std::pow (10.0f, 0.075f));
+    const auto tiltHigh = highShelfD (rate, 10000.0f, 0.7f, std::pow (10.0f, -0.05f));
+    const auto outLowBell = bellD (rate, 150.0f, 0.707f, std::pow (10.0f, 0.1f));
+    const auto outMidBell = bellD (rate, 750.0f, 0.5f, std::pow (10.0f, 0.05f));
+    const auto outHigh = highShelfD (rate, 1500.0f, 0.5f, std::pow (10.0f, 0.075f));
     const auto vintageLowPass = Coeffs::fromArray (ArrayCoeffs::makeLowPass (rate, belowNyquist (4500.0f, rate)));
 
     for (size_t k = 0; k < 2; ++k)
@@ -261,7 +262,6 @@ void OutputStage::processStereo (const juce::dsp::AudioBlock<float>& block, cons
     filters.transfer (colourFilters, vintageHarmonicsLowPass, true);
     auto& [harmonics, presence, lowBell, midBell, transformerShelf, depthShelf, tiltLow, tiltHigh] = filters.pairs;
 
-    const auto one = broadcast (1.0f);
     const auto satGainA = broadcast (stage.satGainA), inverseSatGainA = broadcast (stage.inverseSatGainA);
     const auto satGainB = broadcast (stage.satGainB), inverseSatGainB = broadcast (stage.inverseSatGainB);
     const auto satBlend = broadcast (stage.satBlend), satRest = broadcast (1.0f - stage.satBlend);
@@ -304,20 +304,21 @@ void OutputStage::processStereo (const juce::dsp::AudioBlock<float>& block, cons
             m = set (stage.drive (left (m), driveToneFilters[0], makeup),
                      stage.drive (right (m), driveToneFilters[1], makeup));
 
-        auto u = presence.processSample (m);
+        auto u = presence.processSample (_mm_cvtps_pd (m.v));
         const auto tOut = r.outputTransformer[i];
 
         if (transformerEngaged && tOut > 1.0e-6f)
         {
-            const auto e = transformerShelf.processSample (midBell.processSample (lowBell.processSample (u * dTransformer)));
-            const auto tt = broadcast (tOut);
-            u = tt * e + (one - tt) * u;
+            const auto e = transformerShelf.processSample (
+                midBell.processSample (lowBell.processSample (_mm_mul_pd (u, _mm_cvtps_pd (dTransformer.v)))));
+            const auto tt = _mm_set1_pd ((double) tOut);
+            u = _mm_add_pd (_mm_mul_pd (tt, e), _mm_mul_pd (_mm_sub_pd (_mm_set1_pd (1.0), tt), u));
         }
 
         u = depthShelf.processSample (u);
         u = tiltHigh.processSample (tiltLow.processSample (u));
 
-        const auto gainOut = broadcast ((stage.allModeGain - 1.0f) * allMode + 1.0f) * u * dOut
+        const auto gainOut = broadcast ((stage.allModeGain - 1.0f) * allMode + 1.0f) * Lanes { _mm_cvtpd_ps (u) } * dOut
                              * broadcast (r.outputGain[i]) * broadcast (vMakeup);
         x[0][i] = left (gainOut);
         x[1][i] = right (gainOut);

@@ -53,8 +53,8 @@ private:
     std::array<Biquad<float>, 2> vintageHarmonicsLowPass;
 
     // Coefficient tables, rebuilt for each sample rate.
-    std::array<BiquadCoefficients<float>, 256> depthShelfTable;
-    std::array<BiquadCoefficients<float>, 256> drivePresenceTable;
+    std::array<BiquadCoefficients<double>, 256> depthShelfTable;
+    std::array<BiquadCoefficients<double>, 256> drivePresenceTable;
     int depthShelfIndex = -1, drivePresenceIndex = -1;
     float driveToneCutoffHz = -1.0f;
 

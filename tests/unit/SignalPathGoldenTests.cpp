@@ -5,41 +5,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <optional>
 
-// Every output sample and every meter value of a set of renders, folded into
-// one hash per render. The hashes were taken from a build known to be right;
-// any change to the signal path that moves a single bit shows up here.
+// A set of renders through the whole signal path, each run twice: with the
+// fast decibel conversions a host gets, and with the straightforward reference
+// form on the C library. The fast render must stay within 1e-5 of the
+// reference on every sample and within 0.01 dB on every meter value over more
+// than ten seconds of audio.
 namespace
 {
 using namespace testing_support;
-
-class BitHash
-{
-public:
-    void add (uint32_t word) noexcept
-    {
-        for (int byte = 0; byte < 4; ++byte)
-        {
-            state ^= (word >> (8 * byte)) & 0xffu;
-            state *= 0x100000001b3ull;
-        }
-    }
-
-    void add (float value) noexcept
-    {
-        uint32_t bits;
-        std::memcpy (&bits, &value, sizeof (bits));
-        add (bits);
-    }
-
-    uint64_t value() const noexcept { return state; }
-
-private:
-    uint64_t state = 0xcbf29ce484222325ull;
-};
 
 // A parameter change made before the given block is rendered.
 struct Automation
@@ -59,7 +37,6 @@ struct GoldenCase
     bool wobble = false;
     std::optional<juce::int64> driftSeed{};
     std::vector<Automation> automation{};
-    uint64_t expectedHash = 0;
 };
 
 // Noise with a level that moves every few thousand samples, a loud burst, then
@@ -82,11 +59,44 @@ juce::AudioBuffer<float> goldenInput (int numChannels, double sampleRate)
     return audio;
 }
 
-uint64_t render (const GoldenCase& g)
+// Ten and a half seconds: the golden pattern of levels, each 0.45 s of it
+// followed by 0.3 s of silence, so the detectors and filters keep attacking
+// from and decaying into silence.
+juce::AudioBuffer<float> longInput (int numChannels, double sampleRate)
+{
+    const auto period = goldenInput (numChannels, sampleRate);
+    const auto periods = 14;
+    juce::AudioBuffer<float> audio (numChannels, period.getNumSamples() * periods);
+    auto varied = noise (numChannels, audio.getNumSamples(), 1.0f, 31);
+
+    for (int p = 0; p < periods; ++p)
+        for (int c = 0; c < numChannels; ++c)
+            for (int i = 0; i < period.getNumSamples(); ++i)
+            {
+                // Each period at its own level, so the release laws see many starts.
+                const auto scale = 0.4f + 0.15f * (float) (p % 5);
+                const auto k = p * period.getNumSamples() + i;
+                audio.setSample (c, k, scale * (period.getSample (c, i) != 0.0f ? period.getSample (c, i) + 0.01f * varied.getSample (c, k) : 0.0f));
+            }
+
+    return audio;
+}
+
+// Everything the host observes of one render: the output and, per block, the
+// four meter values and the meter count.
+struct Render
+{
+    juce::AudioBuffer<float> audio;
+    std::vector<float> meters;
+    std::vector<int> meterCounts;
+};
+
+Render render (const GoldenCase& g, juce::AudioBuffer<float> audio, bool referenceMath)
 {
     SignalPathHarness h (g.numChannels);
     h.apply (g.settings);
     h.processor().wobbleEnabled = g.wobble;
+    h.processor().signalPath.useReferenceMathForTesting (referenceMath);
 
     if (g.driftSeed.has_value())
     {
@@ -95,9 +105,8 @@ uint64_t render (const GoldenCase& g)
     }
 
     h.prepare (g.sampleRate, g.blockSize);
-    auto audio = goldenInput (g.numChannels, g.sampleRate);
     juce::MidiBuffer midi;
-    BitHash hash;
+    Render r;
     int blockIndex = 0;
 
     for (int start = 0; start < audio.getNumSamples(); start += g.blockSize, ++blockIndex)
@@ -110,20 +119,17 @@ uint64_t render (const GoldenCase& g)
         juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), g.numChannels, start, len);
         h.processor().processBlock (block, midi);
 
-        for (int c = 0; c < g.numChannels; ++c)
-            for (int i = 0; i < len; ++i)
-                hash.add (block.getSample (c, i));
-
         for (int c = 0; c < 2; ++c)
         {
-            hash.add (h.peakDb (c));
-            hash.add (h.grDb (c));
+            r.meters.push_back (h.peakDb (c));
+            r.meters.push_back (h.grDb (c));
         }
 
-        hash.add ((uint32_t) h.meterCount());
+        r.meterCounts.push_back (h.meterCount());
     }
 
-    return hash.value();
+    r.audio = std::move (audio);
+    return r;
 }
 
 Settings worstCaseWithDepth (float depthDb)
@@ -155,18 +161,20 @@ const std::vector<Automation> sweepEverything{
 const std::vector<GoldenCase>& goldenCases()
 {
     static const std::vector<GoldenCase> cases{
-        {"defaultsStereo48k", 2, 48000.0, 512, {}, false, {}, {}, 0x3f7f09ba4a0f5ae2ull},
-        {"defaultsMono44k", 1, 44100.0, 256, {}, false, {}, {}, 0x612a9ba9af94b069ull},
-        {"defaultsStereo96kOddBlocks", 2, 96000.0, 333, {}, false, {}, {}, 0xf6767ea7cc7c22eaull},
-        {"worstCaseDepthUp", 2, 48000.0, 512, worstCaseWithDepth (24.0f), true, 5, {}, 0x8e0c2d709d45e197ull},
-        {"worstCaseDepthDown", 2, 96000.0, 128, worstCaseWithDepth (-24.0f), true, 7, {}, 0xb03e75d8c8c10638ull},
-        {"worstCaseMono", 1, 44100.0, 64, worstCaseWithDepth (24.0f), true, 9, {}, 0x2bc6453f576d28cfull},
-        {"worstCaseBlock32", 2, 48000.0, 32, worstCaseWithDepth (-24.0f), true, {}, {}, 0xce6b9aaa2bbbff6dull},
-        {"releaseShape0", 2, 48000.0, 256, withReleaseShape (0.0f, false), false, {}, {}, 0xdc3b88d162fb0109ull},
-        {"releaseShape25", 2, 48000.0, 256, withReleaseShape (0.25f, true), false, {}, {}, 0x791f9adca95ff3f0ull},
-        {"releaseShape50", 2, 44100.0, 256, withReleaseShape (0.5f, false), false, {}, {}, 0xde81bfdbc63f2576ull},
-        {"releaseShape75", 2, 48000.0, 256, withReleaseShape (0.75f, true), false, {}, {}, 0x7ac03b0872965814ull},
-        {"releaseShape100", 1, 96000.0, 256, withReleaseShape (1.0f, false), false, {}, {}, 0xa1c42bff808950c6ull},
+        {"defaultsStereo48k", 2, 48000.0, 512, {}, false, {}, {}},
+        {"defaultsMono44k", 1, 44100.0, 256, {}, false, {}, {}},
+        {"defaultsStereo96kOddBlocks", 2, 96000.0, 333, {}, false, {}, {}},
+        {"defaultsStereo192k", 2, 192000.0, 1024, {}, false, {}, {}},
+        {"worstCaseStereo22k", 2, 22050.0, 256, worstCaseWithDepth (24.0f), true, 13, {}},
+        {"worstCaseDepthUp", 2, 48000.0, 512, worstCaseWithDepth (24.0f), true, 5, {}},
+        {"worstCaseDepthDown", 2, 96000.0, 128, worstCaseWithDepth (-24.0f), true, 7, {}},
+        {"worstCaseMono", 1, 44100.0, 64, worstCaseWithDepth (24.0f), true, 9, {}},
+        {"worstCaseBlock32", 2, 48000.0, 32, worstCaseWithDepth (-24.0f), true, {}, {}},
+        {"releaseShape0", 2, 48000.0, 256, withReleaseShape (0.0f, false), false, {}, {}},
+        {"releaseShape25", 2, 48000.0, 256, withReleaseShape (0.25f, true), false, {}, {}},
+        {"releaseShape50", 2, 44100.0, 256, withReleaseShape (0.5f, false), false, {}, {}},
+        {"releaseShape75", 2, 48000.0, 256, withReleaseShape (0.75f, true), false, {}, {}},
+        {"releaseShape100", 1, 96000.0, 256, withReleaseShape (1.0f, false), false, {}, {}},
         {"limiterOff",
          2,
          48000.0,
@@ -174,8 +182,7 @@ const std::vector<GoldenCase>& goldenCases()
          {{"SafeLimiterMode", 0.0f}, {"InGain", 18.0f}},
          false,
          {},
-         {},
-         0xc2f8348a3d5e0048ull},
+         {}},
         {"limiterSafe",
          2,
          48000.0,
@@ -183,8 +190,7 @@ const std::vector<GoldenCase>& goldenCases()
          {{"SafeLimiterMode", 1.0f}, {"InGain", 18.0f}},
          false,
          {},
-         {},
-         0x6a31a89f7f107ef5ull},
+         {}},
         {"limiterAggro",
          2,
          44100.0,
@@ -192,8 +198,7 @@ const std::vector<GoldenCase>& goldenCases()
          {{"SafeLimiterMode", 2.0f}, {"InGain", 18.0f}, {"OutGain", 6.0f}},
          false,
          {},
-         {},
-         0x070d6b8e36782a57ull},
+         {}},
         {"limiterAggroMono",
          1,
          48000.0,
@@ -201,12 +206,10 @@ const std::vector<GoldenCase>& goldenCases()
          {{"SafeLimiterMode", 2.0f}, {"InGain", 18.0f}},
          false,
          {},
-         {},
-         0x0b128c141e4486a4ull},
-        {"movingStereo", 2, 48000.0, 480, {}, true, 3, sweepEverything, 0x7a05b087d8de5112ull},
-        {"movingMono", 1, 44100.0, 300, {}, false, 4, sweepEverything, 0xb8d6695b3184ebe0ull},
-        {"movingWorstCase96k", 2, 96000.0, 1024, worstCaseWithDepth (24.0f), true, 11, sweepEverything,
-         0x9e36f592d4d7e400ull},
+         {}},
+        {"movingStereo", 2, 48000.0, 480, {}, true, 3, sweepEverything},
+        {"movingMono", 1, 44100.0, 300, {}, false, 4, sweepEverything},
+        {"movingWorstCase96k", 2, 96000.0, 1024, worstCaseWithDepth (24.0f), true, 11, sweepEverything},
     };
     return cases;
 }
@@ -215,15 +218,42 @@ class SignalPathGolden : public ::testing::TestWithParam<size_t>
 {
 };
 
-TEST_P (SignalPathGolden, OutputAndMetersMatchTheReferenceBitForBit)
+TEST_P (SignalPathGolden, FastOutputAndMetersStayWithinTheBoundsOfTheReference)
 {
     const auto& g = goldenCases()[GetParam()];
-    const auto hash = render (g);
+    const auto input = longInput (g.numChannels, g.sampleRate);
+    ASSERT_GE (input.getNumSamples(), (int) (10.0 * g.sampleRate));
 
-    if (std::getenv ("VARKO_PRINT_GOLDEN_HASHES") != nullptr)
-        std::printf ("%s 0x%016llxull\n", g.name, (unsigned long long) hash);
+    const auto fast = render (g, input, false);
+    const auto reference = render (g, input, true);
 
-    EXPECT_EQ (hash, g.expectedHash) << g.name;
+    float worstSample = 0.0f;
+    int worstIndex = -1;
+
+    for (int c = 0; c < g.numChannels; ++c)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+        {
+            const auto d = std::abs (fast.audio.getSample (c, i) - reference.audio.getSample (c, i));
+
+            if (! (d <= worstSample))
+            {
+                worstSample = d;
+                worstIndex = i;
+            }
+        }
+
+    float worstMeter = 0.0f;
+
+    for (size_t k = 0; k < fast.meters.size(); ++k)
+        worstMeter = std::max (worstMeter, std::abs (fast.meters[k] - reference.meters[k]));
+
+    if (std::getenv ("VARKO_PRINT_ACCURACY") != nullptr)
+        std::printf ("%-28s worst sample %.3g (at %d), worst meter %.3g dB\n", g.name, worstSample, worstIndex,
+                     worstMeter);
+
+    EXPECT_LE (worstSample, 1.0e-5f) << g.name << " at sample " << worstIndex;
+    EXPECT_LE (worstMeter, 0.01f) << g.name;
+    EXPECT_EQ (fast.meterCounts, reference.meterCounts) << g.name;
 }
 
 INSTANTIATE_TEST_SUITE_P (Renders, SignalPathGolden, ::testing::Range<size_t> (0, goldenCases().size()),

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "dsp/DspPrimitives.h"
+
+#include <emmintrin.h>
+
+// The decibel conversions of the gain computer in two forms. ReferenceMath is
+// the straightforward one on the C library's pow and log10; FastMath replaces
+// them by polynomial exp2 and log2, four values at a time. Tests hold the
+// signal path with FastMath to the one with ReferenceMath within 1e-5 per
+// sample; the release coefficients (whose rounding is amplified by slow
+// one-poles) stay on std::exp in both.
+struct ReferenceMath
+{
+    // decibelsToGainOrZero: -100 dB and below is 0.
+    static float gainFromDb (float dB) noexcept { return decibelsToGainOrZero (dB); }
+
+    // gainToDecibelsFloored at -100 dB.
+    static float dbFromGain (float gain) noexcept { return gainToDecibelsFloored (gain, -100.0f); }
+};
+
+namespace fastMath
+{
+// 2^x for |x| <= 126: x = k + f with k an integer and |f| <= 1/2, 2^f by its
+// Taylor series to the 7th power (relative error below 1e-8 before rounding).
+inline __m128 exp2 (__m128 x) noexcept
+{
+    x = _mm_min_ps (_mm_max_ps (x, _mm_set1_ps (-126.0f)), _mm_set1_ps (126.0f));
+    const auto k = _mm_cvtps_epi32 (x);
+    const auto f = _mm_sub_ps (x, _mm_cvtepi32_ps (k));
+
+    auto p = _mm_set1_ps (1.5252733804059841e-5f);
+    p = _mm_add_ps (_mm_mul_ps (p, f), _mm_set1_ps (1.5403530393381606e-4f));
+    p = _mm_add_ps (_mm_mul_ps (p, f), _mm_set1_ps (1.3333558146428443e-3f));
+    p = _mm_add_ps (_mm_mul_ps (p, f), _mm_set1_ps (9.6181291076284772e-3f));
+    p = _mm_add_ps (_mm_mul_ps (p, f), _mm_set1_ps (5.5504108664821580e-2f));
+    p = _mm_add_ps (_mm_mul_ps (p, f), _mm_set1_ps (2.4022650695910071e-1f));
+    p = _mm_add_ps (_mm_mul_ps (p, f), _mm_set1_ps (6.9314718055994531e-1f));
+    p = _mm_add_ps (_mm_mul_ps (p, f), _mm_set1_ps (1.0f));
+
+    const auto scale = _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (k, _mm_set1_epi32 (127)), 23));
+    return _mm_mul_ps (p, scale);
+}
+
+// log2 x for normal positive x: x = 2^e m with m in [sqrt(1/2), sqrt(2)], and
+// log2 m = 2 atanh (t) / ln 2 with t = (m - 1) / (m + 1), |t| <= 0.172, by its
+// odd series to the 9th power.
+inline __m128 log2 (__m128 x) noexcept
+{
+    const auto bits = _mm_castps_si128 (x);
+    auto e = _mm_sub_epi32 (_mm_srli_epi32 (bits, 23), _mm_set1_epi32 (127));
+    auto m = _mm_castsi128_ps (_mm_or_si128 (_mm_and_si128 (bits, _mm_set1_epi32 (0x007fffff)), _mm_set1_epi32 (0x3f800000)));
+
+    const auto above = _mm_cmpgt_ps (m, _mm_set1_ps (1.41421356f));
+    m = _mm_or_ps (_mm_and_ps (above, _mm_mul_ps (m, _mm_set1_ps (0.5f))), _mm_andnot_ps (above, m));
+    e = _mm_sub_epi32 (e, _mm_castps_si128 (above));
+
+    const auto one = _mm_set1_ps (1.0f);
+    const auto t = _mm_div_ps (_mm_sub_ps (m, one), _mm_add_ps (m, one));
+    const auto t2 = _mm_mul_ps (t, t);
+    auto p = _mm_set1_ps (0.32059889f);                              // 2 / (9 ln 2)
+    p = _mm_add_ps (_mm_mul_ps (p, t2), _mm_set1_ps (0.41219858f));  // 2 / (7 ln 2)
+    p = _mm_add_ps (_mm_mul_ps (p, t2), _mm_set1_ps (0.57707802f));  // 2 / (5 ln 2)
+    p = _mm_add_ps (_mm_mul_ps (p, t2), _mm_set1_ps (0.96179669f));  // 2 / (3 ln 2)
+    p = _mm_add_ps (_mm_mul_ps (p, t2), _mm_set1_ps (2.88539008f));  // 2 / ln 2
+    return _mm_add_ps (_mm_cvtepi32_ps (e), _mm_mul_ps (p, t));
+}
+} // namespace fastMath
+
+struct FastMath
+{
+    // -100 dB and below (and NaN) is 0, as in decibelsToGainOrZero.
+    static __m128 gainFromDb (__m128 dB) noexcept
+    {
+        const auto audible = _mm_cmpgt_ps (dB, _mm_set1_ps (-100.0f));
+        const auto g = fastMath::exp2 (_mm_mul_ps (dB, _mm_set1_ps (0.16609640474436813f))); // log2 (10) / 20
+        return _mm_and_ps (audible, g);
+    }
+
+    // Floored at -100 dB; every gain below 1e-6 (and 0, negatives and NaN)
+    // lands on the floor, as in gainToDecibelsFloored.
+    static __m128 dbFromGain (__m128 gain) noexcept
+    {
+        const auto g = _mm_max_ps (gain, _mm_set1_ps (1.0e-6f));
+        const auto dB = _mm_mul_ps (fastMath::log2 (g), _mm_set1_ps (6.0205999132796239f)); // 20 log10 (2)
+        return _mm_max_ps (dB, _mm_set1_ps (-100.0f));
+    }
+
+    // One value through the same lane arithmetic, so a scalar step gives the
+    // bits a vector of four would.
+    static float gainFromDb (float dB) noexcept { return _mm_cvtss_f32 (gainFromDb (_mm_set_ss (dB))); }
+    static float dbFromGain (float gain) noexcept { return _mm_cvtss_f32 (dbFromGain (_mm_set_ss (gain))); }
+};
