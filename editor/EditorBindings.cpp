@@ -136,10 +136,10 @@ void VarkoAudioProcessorEditor::setupSideChainStrips()
     auto& state = processor.parameters;
     auto lookupOf = [&state] (const char* id) -> ParameterLookup { return [&state, id] { return state.getParameter (id); }; };
 
-    scHpfStrip.configure ("SC HPF", 10.0f, 250.0f, 1.0f, false, false);
+    configureAsSideChainHighPass (scHpfStrip);
     hookStrip (scHpfStrip, lookupOf ("HPF_SC"), ControlValueText::hpfIndexToStripHz, ControlValueText::hpfHzToIndex);
 
-    scLpfStrip.configure ("SC LPF", 1000.0f, 20000.0f, 100.0f, true, true);
+    configureAsSideChainLowPass (scLpfStrip);
     hookStrip (scLpfStrip, lookupOf ("LPF_SC"), ControlValueText::lpfIndexToStripHz, ControlValueText::lpfHzToIndex);
 }
 

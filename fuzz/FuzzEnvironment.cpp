@@ -14,6 +14,16 @@ VarkoAudioProcessor& processor()
     return *instance;
 }
 
+bool overwriteFile (const juce::File& file, const void* data, size_t size)
+{
+    juce::FileOutputStream out (file);
+
+    if (! out.openedOk() || ! out.setPosition (0) || out.truncate().failed())
+        return false;
+
+    return (size == 0 || out.write (data, size)) && (out.flush(), out.getStatus().wasOk());
+}
+
 void fail (const char* what)
 {
     std::fprintf (stderr, "property broken: %s\n", what);

@@ -8,6 +8,10 @@ namespace fuzzing
 {
 VarkoAudioProcessor& processor();
 
+// Puts data into file in place (the fuzzers' own inputs need no atomic
+// replacement, and it saves a temporary file and a rename per input).
+bool overwriteFile (const juce::File& file, const void* data, size_t size);
+
 // Stops the run with a crash report that names the broken property.
 [[noreturn]] void fail (const char* what);
 } // namespace fuzzing

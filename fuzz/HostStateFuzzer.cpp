@@ -6,6 +6,7 @@
 #include "fuzz/FuzzEnvironment.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -37,19 +38,79 @@ void restore (VarkoAudioProcessor& p, const juce::MemoryBlock& b)
 {
     p.setStateInformation (b.getData(), (int) b.getSize());
 }
-} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+// The state the processor starts from; an input that changed the state is
+// followed by restoring this one, so every input meets the same processor.
+const juce::MemoryBlock& initialState()
 {
-    auto& p = fuzzing::processor();
-    restore (p, asStateBlob (data, size));
+    static const auto blob = save (fuzzing::processor());
+    return blob;
+}
 
+std::vector<float> parameterValues (VarkoAudioProcessor& p)
+{
+    std::vector<float> values;
+
+    for (auto* parameter : p.getParameters())
+        values.push_back (parameter->getValue());
+
+    return values;
+}
+
+const std::vector<float>& initialParameterValues()
+{
+    static const auto values = parameterValues (fuzzing::processor());
+    return values;
+}
+
+bool stateChangedByPreviousInput = false;
+
+void resetAfterAcceptedInput (VarkoAudioProcessor& p)
+{
+    if (stateChangedByPreviousInput)
+        restore (p, initialState());
+
+    stateChangedByPreviousInput = false;
+}
+
+void checkRanges (VarkoAudioProcessor& p)
+{
     for (auto* parameter : p.getParameters())
         if (! (parameter->getValue() >= 0.0f && parameter->getValue() <= 1.0f))
             fuzzing::fail ("a parameter left the normalised range");
 
     if (p.getDirtyMask (0) > 0x1ffffu || p.getDirtyMask (1) > 0x1ffffu)
         fuzzing::fail ("a modified mask has bits beyond the slot parameters");
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    initialState();
+    initialParameterValues();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    auto& p = fuzzing::processor();
+    resetAfterAcceptedInput (p);
+
+    // Every applied host state moves the state-change counter; a rejected one
+    // leaves the processor as it was.
+    const auto counterBefore = p.getStateChangeCounter();
+    restore (p, asStateBlob (data, size));
+
+    if (p.getStateChangeCounter() == counterBefore)
+    {
+        if (parameterValues (p) != initialParameterValues())
+            fuzzing::fail ("a rejected state changed the parameters");
+
+        return 0;
+    }
+
+    stateChangedByPreviousInput = true;
+    checkRanges (p);
 
     // Whatever was accepted can be saved, and once it has been through the
     // plug-in, saving and restoring it changes nothing.

@@ -9,50 +9,95 @@
 namespace
 {
 // A preset root of its own beside the processor's, in the run's config folder.
-juce::File scratchFolder()
+// Built once per process: every input works on the same folder.
+const juce::File& scratchFolder()
 {
-    return fuzzing::processor().presetManager->presetsFolder.getParentDirectory().getChildFile ("ManifestFuzz");
+    static const auto folder =
+        fuzzing::processor().presetManager->presetsFolder.getParentDirectory().getChildFile ("ManifestFuzz");
+    return folder;
 }
 
-juce::File root() { return scratchFolder().getChildFile ("Presets"); }
+const juce::File& root()
+{
+    static const auto folder = scratchFolder().getChildFile ("Presets");
+    return folder;
+}
+
+const juce::File& manifestFile()
+{
+    static const auto file = root().getChildFile (shippedPresetsManifestName);
+    return file;
+}
 
 // Files a manifest can name but the synchronisation must never delete.
-juce::Array<juce::File> keptFiles()
+const juce::Array<juce::File>& keptFiles()
 {
-    return { root().getChildFile ("User/Keep.orv"), root().getChildFile ("Keep.orv"),
-             scratchFolder().getChildFile ("Outside.orv") };
+    static const juce::Array<juce::File> files { root().getChildFile ("User/Keep.orv"), root().getChildFile ("Keep.orv"),
+                                                 scratchFolder().getChildFile ("Outside.orv") };
+    return files;
 }
 
-juce::String expectedManifest()
+const juce::Array<FactoryPresetEntry>& shippedPresets()
 {
-    juce::StringArray paths;
+    static const auto entries = getShippedFactoryPresets();
+    return entries;
+}
 
-    for (const auto& entry : getShippedFactoryPresets())
-        paths.add (entry.relativePath);
+const juce::Array<juce::File>& shippedFiles()
+{
+    static const auto files = []
+    {
+        juce::Array<juce::File> result;
 
-    paths.sortNatural();
-    return paths.joinIntoString ("\n") + "\n";
+        for (const auto& entry : shippedPresets())
+            result.add (root().getChildFile (entry.relativePath));
+
+        return result;
+    }();
+    return files;
+}
+
+const juce::String& expectedManifest()
+{
+    static const auto text = []
+    {
+        juce::StringArray paths;
+
+        for (const auto& entry : shippedPresets())
+            paths.add (entry.relativePath);
+
+        paths.sortNatural();
+        return paths.joinIntoString ("\n") + "\n";
+    }();
+    return text;
+}
+
+void createKeptFiles()
+{
+    for (const auto& f : keptFiles())
+        if (! (f.getParentDirectory().createDirectory() && f.replaceWithText ("<PARAMETERS_V2/>")))
+            fuzzing::fail ("could not create a kept file");
 }
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    fuzzing::processor();
+    expectedManifest();
+    shippedFiles();
+    manifestFile();
+    createKeptFiles();
     return 0;
 }
 
+// Every input leaves the folder as it found it: the shipped presets and the
+// kept files in place (checked below) and a fresh manifest, which the next
+// input overwrites.
 extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
 {
-    for (const auto& f : keptFiles())
-        if (! f.existsAsFile() && ! (f.getParentDirectory().createDirectory() && f.replaceWithText ("<PARAMETERS_V2/>")))
-            fuzzing::fail ("could not create a kept file");
-
-    const auto manifest = root().getChildFile (shippedPresetsManifestName);
-
-    if (! manifest.replaceWithData (data, size))
+    if (! fuzzing::overwriteFile (manifestFile(), data, size))
         fuzzing::fail ("could not write the input manifest");
 
-    const auto report = syncFactoryPresets (root(), getShippedFactoryPresets());
+    const auto report = syncFactoryPresets (root(), shippedPresets());
 
     if (report.failed() || factoryPresetSyncFailed.load())
         fuzzing::fail ("the synchronisation reported a failure");
@@ -61,15 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
         if (! f.existsAsFile())
             fuzzing::fail ("a file the manifest may not retire was deleted");
 
-    for (const auto& entry : getShippedFactoryPresets())
-    {
-        const auto embedded = root().getChildFile (entry.relativePath);
-
-        if (! embedded.existsAsFile())
+    for (const auto& f : shippedFiles())
+        if (! f.existsAsFile())
             fuzzing::fail ("a shipped preset is missing after the synchronisation");
-    }
 
-    if (manifest.loadFileAsString() != expectedManifest())
+    if (manifestFile().loadFileAsString() != expectedManifest())
         fuzzing::fail ("the manifest was not rewritten with the shipped list");
 
     return 0;

@@ -5,50 +5,42 @@
 #include "fuzz/FuzzEnvironment.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
-juce::String parameterSnapshot (VarkoAudioProcessor& p)
+std::vector<float> parameterValues (VarkoAudioProcessor& p)
 {
-    juce::String values;
+    std::vector<float> values;
 
     for (auto* prm : p.getParameters())
-        values << juce::String (prm->getValue(), 9) << ";";
+        values.push_back (prm->getValue());
 
-    return values + p.parameters.copyState().toXmlString();
-}
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    fuzzing::processor();
-    return 0;
+    return values;
 }
 
-extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
+// The parameter state every input meets: an accepted load is undone before
+// the next input, so each one starts from the same processor.
+const juce::ValueTree& initialTree()
 {
-    auto& p = fuzzing::processor();
-    const auto file = p.presetManager->userFolder.getChildFile ("Fuzzed.orv");
+    static const auto tree = fuzzing::processor().parameters.copyState();
+    return tree;
+}
 
-    if (! file.replaceWithData (data, size))
-        fuzzing::fail ("could not write the input file");
+const std::vector<float>& initialValues()
+{
+    static const auto values = parameterValues (fuzzing::processor());
+    return values;
+}
 
-    const auto before = parameterSnapshot (p);
-    bool loaded = false;
+const juce::File& inputFile()
+{
+    static const auto file = fuzzing::processor().presetManager->userFolder.getChildFile ("Fuzzed.orv");
+    return file;
+}
 
-    {
-        const juce::ScopedLock sl (p.processorLock);
-        loaded = p.presetManager->loadPresetFile (file);
-    }
-
-    if (! loaded)
-    {
-        if (parameterSnapshot (p) != before)
-            fuzzing::fail ("a failed load changed the parameters");
-
-        return 0;
-    }
-
+void checkLoadedValues (VarkoAudioProcessor& p)
+{
     for (auto* prm : p.getParameters())
     {
         const auto v = prm->getValue();
@@ -60,6 +52,35 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
     for (auto* raw : p.rawParameterValues)
         if (! std::isfinite (raw->load()))
             fuzzing::fail ("a loaded plain value is not finite");
+}
+} // namespace
 
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    initialTree();
+    initialValues();
+    inputFile();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
+{
+    auto& p = fuzzing::processor();
+
+    if (! fuzzing::overwriteFile (inputFile(), data, size))
+        fuzzing::fail ("could not write the input file");
+
+    const juce::ScopedLock sl (p.processorLock);
+
+    if (! p.presetManager->loadPresetFile (inputFile()))
+    {
+        if (parameterValues (p) != initialValues() || ! p.parameters.state.isEquivalentTo (initialTree()))
+            fuzzing::fail ("a failed load changed the parameters");
+
+        return 0;
+    }
+
+    checkLoadedValues (p);
+    p.parameters.replaceState (initialTree().createCopy());
     return 0;
 }

@@ -2,8 +2,53 @@
 
 #include "platform/AtomicReplace.h"
 
+#include <atomic>
+#include <cstring>
+#include <unistd.h>
+
 namespace
 {
+constexpr const char* temporaryFileSuffix = ".partial";
+constexpr int temporaryNameHexDigits = 16;
+
+juce::String randomHex()
+{
+    // Several threads and processes write beside the same targets; each
+    // temporary name must be its own.
+    static std::atomic<juce::uint32> counter { 0 };
+    juce::Random random (juce::Time::getHighResolutionTicks() ^ ((juce::int64) ::getpid() << 32)
+                         ^ (juce::int64) counter.fetch_add (1));
+    return juce::String::toHexString (random.nextInt64()).paddedLeft ('0', temporaryNameHexDigits);
+}
+
+// ".<target name>.<16 hex digits>.partial": hidden, and ending neither in the
+// preset extension nor in the manifest's name, so that no listing or
+// synchronisation can take a left-over temporary file for a real one.
+juce::File newTemporaryFileBeside (const juce::File& target)
+{
+    for (;;)
+    {
+        const auto candidate = target.getSiblingFile ("." + target.getFileName() + "." + randomHex()
+                                                      + temporaryFileSuffix);
+
+        if (! candidate.exists())
+            return candidate;
+    }
+}
+
+// Removes the temporary file on every way out.
+struct TemporaryFileGuard
+{
+    const juce::File file;
+
+    ~TemporaryFileGuard() { file.deleteFile(); }
+};
+
+bool isHexDigits (const juce::String& text)
+{
+    return text.length() == temporaryNameHexDigits && text.containsOnly ("0123456789abcdef");
+}
+
 bool hasWriteAccessForTarget (const juce::File& target)
 {
     return target.existsAsFile() ? target.hasWriteAccess() : target.getParentDirectory().hasWriteAccess();
@@ -53,20 +98,33 @@ AtomicWriteStatus writeFileAtomically (const juce::File& target, const void* dat
     if (auto status = prepareTargetFolder (target); status != AtomicWriteStatus::ok)
         return status;
 
-    juce::TemporaryFile temporary (target, options.temporaryFileOptions);
+    const TemporaryFileGuard temporary { newTemporaryFileBeside (target) };
     bool opened = false;
 
-    if (! writeAllBytes (temporary.getFile(), data, numBytes, options.bufferSize, opened))
+    if (! writeAllBytes (temporary.file, data, numBytes, options.bufferSize, opened))
         return opened ? AtomicWriteStatus::writeFailed : AtomicWriteStatus::openFailed;
 
-    if (temporary.getFile().getSize() != (juce::int64) numBytes)
+    if (temporary.file.getSize() != (juce::int64) numBytes)
         return AtomicWriteStatus::writeFailed;
 
-    if (! Orvane::platform::replaceFileAtomically (temporary.getFile(), target))
+    if (! Orvane::platform::replaceFileAtomically (temporary.file, target))
         return AtomicWriteStatus::replaceFailed;
 
     if (! target.existsAsFile() || target.getSize() != (juce::int64) numBytes)
         return AtomicWriteStatus::replaceFailed;
 
     return AtomicWriteStatus::ok;
+}
+
+bool isAtomicWriteTemporaryFile (const juce::File& file)
+{
+    const auto name = file.getFileName();
+
+    if (! name.startsWithChar ('.') || ! name.endsWith (temporaryFileSuffix))
+        return false;
+
+    const auto stem = name.dropLastCharacters ((int) std::strlen (temporaryFileSuffix));
+    return stem.length() > temporaryNameHexDigits + 2
+        && stem[stem.length() - temporaryNameHexDigits - 1] == '.'
+        && isHexDigits (stem.getLastCharacters (temporaryNameHexDigits));
 }

@@ -2,8 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
-// Replaces a file's content in one step: the data goes into a temporary file
-// beside the target, every write and the temporary file's size are checked,
+// Replaces a file's content in one step: the data goes into a hidden temporary
+// file beside the target, every write and the temporary file's size are checked,
 // and only then is the temporary file renamed over the target. A failure at
 // any point leaves the old target as it was and removes the temporary file.
 enum class AtomicWriteStatus
@@ -20,11 +20,14 @@ enum class AtomicWriteStatus
 struct AtomicWriteOptions
 {
     int bufferSize = 32768;
-    int temporaryFileOptions = 0; // juce::TemporaryFile option flags
 };
 
 AtomicWriteStatus writeFileAtomically (const juce::File& target, const void* data, size_t numBytes,
                                        AtomicWriteOptions options = {});
+
+// True for a temporary file of writeFileAtomically's naming: what a process
+// killed in the middle of a write leaves behind.
+bool isAtomicWriteTemporaryFile (const juce::File& file);
 
 // Creates folder with its missing parents; true when it exists as a folder
 // afterwards. An empty File is never created.

@@ -53,12 +53,20 @@ juce::String manifestText (juce::StringArray paths)
     return text;
 }
 
-// Factory files live in "Factory"; the check follows links so that no link
-// inside the folder can make the synchronisation write or delete elsewhere.
-bool liesInsideFactoryFolder (const juce::File& file, const juce::File& root)
+// Factory files live in "Factory" (which may itself be a link); no link inside
+// it can make the synchronisation write or delete elsewhere.
+struct SyncFolders
 {
-    return liesInsideFolder (file, root.getChildFile (factoryFolderName));
-}
+    juce::File root, factory;
+
+    // A path that passed isValidFactoryRelativePath has only plain segments,
+    // so it is appended as it stands (JUCE's parsing of a whole path for
+    // every manifest line is what a long manifest would otherwise cost).
+    juce::File fileAt (const juce::String& validatedPath) const
+    {
+        return juce::File::createFileWithoutCheckingPath (root.getFullPathName() + "/" + validatedPath);
+    }
+};
 
 bool writeFactoryFile (const juce::File& target, const EmbeddedFile& embedded)
 {
@@ -66,7 +74,7 @@ bool writeFactoryFile (const juce::File& target, const EmbeddedFile& embedded)
         && fileContentEquals (target, embedded.data, (size_t) embedded.size);
 }
 
-void syncEntry (const FactoryPresetEntry& entry, const juce::File& root, juce::StringArray& newList,
+void syncEntry (const FactoryPresetEntry& entry, const SyncFolders& folders, juce::StringArray& newList,
                 FactorySyncReport& report)
 {
     const auto path = normaliseRelativePresetPath (entry.relativePath);
@@ -88,9 +96,9 @@ void syncEntry (const FactoryPresetEntry& entry, const juce::File& root, juce::S
         return;
     }
 
-    const auto target = root.getChildFile (path);
+    const auto target = folders.fileAt (path);
 
-    if (! liesInsideFactoryFolder (target, root))
+    if (! liesInsideFolder (target, folders.factory))
     {
         ++report.failedWrites;
         return;
@@ -104,7 +112,7 @@ void syncEntry (const FactoryPresetEntry& entry, const juce::File& root, juce::S
 }
 
 void retireFilesNoLongerShipped (const juce::StringArray& oldLines, const juce::StringArray& newList,
-                                 const juce::File& root, FactorySyncReport& report)
+                                 const SyncFolders& folders, FactorySyncReport& report)
 {
     for (const auto& line : oldLines)
     {
@@ -113,9 +121,9 @@ void retireFilesNoLongerShipped (const juce::StringArray& oldLines, const juce::
         if (! isValidFactoryRelativePath (path) || newList.contains (path))
             continue;
 
-        const auto file = root.getChildFile (path);
+        const auto file = folders.fileAt (path);
 
-        if (liesInsideFactoryFolder (file, root) && file.existsAsFile() && ! file.deleteFile())
+        if (liesInsideFolder (file, folders.factory) && file.existsAsFile() && ! file.deleteFile())
             ++report.failedDeletes;
     }
 }
@@ -123,9 +131,10 @@ void retireFilesNoLongerShipped (const juce::StringArray& oldLines, const juce::
 
 bool fileContentEquals (const juce::File& file, const void* data, size_t numBytes)
 {
-    if (data == nullptr || numBytes == 0 || ! file.existsAsFile() || file.getSize() != (juce::int64) numBytes)
+    if (data == nullptr || numBytes == 0)
         return false;
 
+    // The bounded read refuses a missing file, a folder and a larger file.
     juce::MemoryBlock content;
     return readFileBounded (file, (juce::int64) numBytes, content) && content.getSize() == numBytes
         && std::memcmp (content.getData(), data, numBytes) == 0;
@@ -150,14 +159,15 @@ FactorySyncReport syncFactoryPresets (const juce::File& root, const juce::Array<
     const auto manifest = root.getChildFile (shippedPresetsManifestName);
     const auto oldLines = readManifestLines (manifest);
     juce::StringArray newList;
+    const SyncFolders folders { root, root.getChildFile (factoryFolderName) };
 
     for (const auto& entry : entries)
-        syncEntry (entry, root, newList, report);
+        syncEntry (entry, folders, newList, report);
 
     if (report.missingResources != 0 || report.failedWrites != 0)
         return report;
 
-    retireFilesNoLongerShipped (oldLines, newList, root, report);
+    retireFilesNoLongerShipped (oldLines, newList, folders, report);
 
     if (report.failedDeletes != 0)
         return report;

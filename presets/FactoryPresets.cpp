@@ -81,7 +81,6 @@ bool installFactoryPreset (const juce::String& fileName, const juce::File& targe
 
     AtomicWriteOptions options;
     options.bufferSize = 8192;
-    options.temporaryFileOptions = juce::TemporaryFile::useHiddenFile;
 
     return writeFileAtomically (target, embedded.data, (size_t) embedded.size, options) == AtomicWriteStatus::ok;
 }

@@ -1,6 +1,8 @@
 #include "presets/PresetKeys.h"
 
-#include <filesystem>
+#include "platform/FileLinks.h"
+
+#include <string>
 
 namespace
 {
@@ -20,19 +22,6 @@ juce::String withoutLeadingAndDoubledSlashes (juce::String path)
     return path;
 }
 
-std::filesystem::path resolvedPath (const juce::File& file)
-{
-    std::error_code error;
-    auto resolved = std::filesystem::weakly_canonical (std::filesystem::path (file.getFullPathName().toStdString()),
-                                                        error);
-    return error ? std::filesystem::path() : resolved;
-}
-
-bool isStrictlyBelow (const std::filesystem::path& candidate, const std::filesystem::path& folder)
-{
-    const auto relative = candidate.lexically_relative (folder);
-    return ! relative.empty() && relative != "." && *relative.begin() != "..";
-}
 } // namespace
 
 juce::String normalisePresetKey (const juce::String& key)
@@ -78,11 +67,28 @@ bool hasPresetFileExtension (const juce::File& file)
 
 bool liesInsideFolder (const juce::File& file, const juce::File& folder)
 {
-    if (folder.getFullPathName().isEmpty() || ! file.isAChildOf (folder))
+    // Both are absolute paths in JUCE's normal form, so "below" is a matter
+    // of the folder's path and a separator leading the file's path.
+    const auto folderPath = folder.getFullPathName().toStdString();
+    auto path = file.getFullPathName().toStdString();
+
+    if (folderPath.empty() || path.size() <= folderPath.size() + 1 || path.compare (0, folderPath.size(), folderPath) != 0
+        || path[folderPath.size()] != '/')
         return false;
 
-    const auto resolvedFolder = resolvedPath (folder);
-    const auto resolvedFile = resolvedPath (file);
+    // The folder itself may be a link or lie behind one (a linked ~/.config,
+    // preset folder or "User" folder); every entry below it, down to the file,
+    // is taken as it is.
+    for (auto end = path.find ('/', folderPath.size() + 1);; end = path.find ('/', end + 1))
+    {
+        if (end == std::string::npos)
+            return ! Orvane::platform::isLinkEntry (path.c_str());
 
-    return ! resolvedFolder.empty() && ! resolvedFile.empty() && isStrictlyBelow (resolvedFile, resolvedFolder);
+        path[end] = '\0';
+        const bool link = Orvane::platform::isLinkEntry (path.c_str());
+        path[end] = '/';
+
+        if (link)
+            return false;
+    }
 }

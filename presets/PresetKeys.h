@@ -28,6 +28,8 @@ bool isValidFactoryRelativePath (const juce::String& normalisedPath);
 
 bool hasPresetFileExtension (const juce::File& file);
 
-// True when file lies below folder both by its path and after every symbolic
-// link on the way has been followed, so a link cannot lead out of the folder.
+// True when file lies below folder by its path and no entry on the way from
+// the folder down to the file (the file included) is a symbolic link, so
+// nothing below the folder can lead out of it. The folder itself may be a
+// link or lie behind one.
 bool liesInsideFolder (const juce::File& file, const juce::File& folder);

@@ -6,6 +6,7 @@
 #include "core/XmlInputSafety.h"
 #include "presets/BoundedFileRead.h"
 #include "presets/PresetManager.h"
+#include "presets/PresetTextEncoding.h"
 
 #include <cmath>
 #include <functional>
@@ -47,6 +48,9 @@ std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file)
     juce::MemoryBlock bytes;
 
     if (! readFileBounded (file, maxPresetFileBytes, bytes) || bytes.isEmpty())
+        return {};
+
+    if (! convertPresetTextToUtf8 (bytes) || bytes.isEmpty())
         return {};
 
     // Preset files are UTF-8 documents of a few dozen elements; JUCE's XML

@@ -45,6 +45,7 @@ void PresetManager::createFoldersAndInstallFactoryPresets()
     {
         ensureFolderExists (factoryFolder);
         ensureFolderExists (userFolder);
+        removeStaleTemporaryFiles();
 
         bool expected = false;
 
@@ -53,6 +54,25 @@ void PresetManager::createFoldersAndInstallFactoryPresets()
     }
 
     syncFactoryPresets (presetsFolder, getShippedFactoryPresets());
+}
+
+void PresetManager::removeStaleTemporaryFiles() const
+{
+    // Left by a process that was killed between writing a temporary file and
+    // moving it over its target. A young one may belong to a process that is
+    // writing it right now.
+    const auto staleBefore = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1);
+
+    for (const auto& folder : { presetsFolder, factoryFolder, userFolder })
+    {
+        if (! folder.isDirectory())
+            continue;
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
+            if (isAtomicWriteTemporaryFile (file) && liesInsideFolder (file, folder)
+                && file.getLastModificationTime() < staleBefore)
+                file.deleteFile();
+    }
 }
 
 void PresetManager::installFactoryPresets()
@@ -65,6 +85,32 @@ void PresetManager::installFactoryPresets()
         installFactoryPreset (entry.fileName, factoryFolder.getChildFile (entry.fileName), first);
         first = false;
     }
+}
+
+juce::File PresetManager::folderForKey (const juce::String& normalisedKey) const
+{
+    const auto firstSegment = normalisedKey.upToFirstOccurrenceOf ("/", false, false);
+
+    if (normalisedKey.containsChar ('/'))
+    {
+        if (firstSegment == factoryFolderName)
+            return factoryFolder;
+
+        if (firstSegment == userFolderName)
+            return userFolder;
+    }
+
+    return presetsFolder;
+}
+
+juce::File PresetManager::fileInsidePresetFolders (const juce::String& normalisedPath) const
+{
+    // "Factory" and "User" are checked against their own folders, so that
+    // either may be a link (to a second disk, say) and still count as inside.
+    const auto folder = folderForKey (normalisedPath);
+    const auto file = presetsFolder.getChildFile (normalisedPath);
+
+    return liesInsideFolder (file, folder) ? file : juce::File();
 }
 
 juce::File PresetManager::getPresetFile (const juce::String& key) const
@@ -80,12 +126,42 @@ juce::File PresetManager::getPresetFile (const juce::String& key) const
     {
         const auto userFile = userFolder.getChildFile (fileName);
 
-        if (userFile.existsAsFile() && liesInsideFolder (userFile, presetsFolder))
+        if (userFile.existsAsFile() && liesInsideFolder (userFile, userFolder))
             return userFile;
     }
 
-    const auto file = presetsFolder.getChildFile (fileName);
-    return liesInsideFolder (file, presetsFolder) ? file : juce::File();
+    return fileInsidePresetFolders (fileName);
+}
+
+void PresetManager::addKeysBelow (const juce::File& folder, const juce::String& keyPrefix, bool skipSubFolders,
+                                  juce::StringArray& keys) const
+{
+    if (! folder.isDirectory())
+        return;
+
+    // Links below the folder are not followed: a link loop would never end,
+    // and a link leading out of the folder names nothing getPresetFile would
+    // resolve. Hidden files are never presets (temporary files are hidden).
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true, "*",
+                                                   juce::File::FollowSymlinks::no))
+    {
+        if (! hasPresetFileExtension (file) || ! liesInsideFolder (file, folder))
+            continue;
+
+        auto relative = file.getRelativePathFrom (folder).replaceCharacter ('\\', '/');
+
+        if (skipSubFolders
+            && (relative.startsWith (factoryFolderName + juce::String ("/"))
+                || relative.startsWith (userFolderName + juce::String ("/"))))
+            continue;
+
+        const auto extensionStart = relative.toLowerCase().lastIndexOf (presetFileExtension);
+
+        if (extensionStart >= 0)
+            relative = relative.substring (0, extensionStart);
+
+        keys.add (keyPrefix + relative);
+    }
 }
 
 juce::StringArray PresetManager::getPresetKeys() const
@@ -95,22 +171,11 @@ juce::StringArray PresetManager::getPresetKeys() const
     if (! presetsFolder.isDirectory())
         return keys;
 
-    // Links are not followed: a link loop would never end, and a link leading
-    // out of the folder names nothing getPresetFile would resolve.
-    for (const auto& file : presetsFolder.findChildFiles (juce::File::findFiles,
-                                                          true, "*", juce::File::FollowSymlinks::no))
-    {
-        if (! hasPresetFileExtension (file) || ! liesInsideFolder (file, presetsFolder))
-            continue;
-
-        auto relative = file.getRelativePathFrom (presetsFolder);
-        const auto extensionStart = relative.toLowerCase().lastIndexOf (presetFileExtension);
-
-        if (extensionStart >= 0)
-            relative = relative.substring (0, extensionStart);
-
-        keys.add (relative.replaceCharacter ('\\', '/'));
-    }
+    // The two sub-folders are listed from their own folders, which works the
+    // same whether they are real folders or links.
+    addKeysBelow (presetsFolder, {}, true, keys);
+    addKeysBelow (factoryFolder, factoryFolderName + juce::String ("/"), false, keys);
+    addKeysBelow (userFolder, userFolderName + juce::String ("/"), false, keys);
 
     keys.sort (true);
     return keys;

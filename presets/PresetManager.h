@@ -48,7 +48,15 @@ public:
 
 private:
     void createFoldersAndInstallFactoryPresets();
+    void removeStaleTemporaryFiles() const;
     void installFactoryPresets();
+
+    // The folder a normalised key or relative path belongs to: "Factory",
+    // "User" or the preset root.
+    juce::File folderForKey (const juce::String& normalisedKey) const;
+    juce::File fileInsidePresetFolders (const juce::String& normalisedPath) const;
+    void addKeysBelow (const juce::File& folder, const juce::String& keyPrefix, bool skipSubFolders,
+                       juce::StringArray& keys) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

@@ -100,7 +100,34 @@ run_sanitizer_stage() {
   )
 }
 
-run_fuzz_targets() {
+# ThreadSanitizer where the threads are: the threading tests and, through an
+# instrumented plug-in bundle loaded by JUCE's VST3 hosting, the conformance
+# tests (automation from other threads while audio runs, state saved and
+# restored while processing, many instances on many threads).
+TSAN_INTEGRATION_TESTS='^(Conformance|ConformanceChannels|LimiterCeiling)'
+run_tsan_stage() {
+  local dir="$ROOT/build/tsan"
+  mkdir -p "$dir"
+  log "sanitizer stage 'tsan': gcc with -fsanitize=thread, threading and conformance tests, instrumented bundle"
+  (
+    export $(compiler_env gcc)
+    export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$ROOT/scripts/tsan-suppressions.txt ${TSAN_OPTIONS:-}"
+    # The build loads the instrumented bundle (VST3 manifest step), which
+    # needs the same address-space layout as the tests.
+    run_without_aslr bash -c "source '$ROOT/scripts/common.sh' && configure_and_build_targets '$dir' \
+      'varko_threading_tests varko_integration_tests' -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVARKO_SANITIZE=thread -DVARKO_BUILD_BENCH=OFF"
+    cd "$dir"
+    export DISPLAY=":9999" # no X server: these tests open no window
+    log "running the threading tests under tsan"
+    run_without_aslr ctest --output-on-failure -L '^threading$' -j "$JOBS" --timeout 900 2>&1 | tee -a "$CTEST_SUMMARY"
+    log "running the conformance tests under tsan, through the instrumented bundle"
+    run_without_aslr ctest --output-on-failure -L '^integration$' -R "$TSAN_INTEGRATION_TESTS" -j "$JOBS" \
+      --timeout 900 2>&1 | tee -a "$CTEST_SUMMARY"
+  )
+}
+
+build_fuzz_targets() {
   local dir="$ROOT/build/fuzz"
   mkdir -p "$dir"
   log "fuzzing: clang with -fsanitize=fuzzer,address,undefined"
@@ -110,22 +137,65 @@ run_fuzz_targets() {
       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARKO_BUILD_FUZZERS=ON -DVARKO_SANITIZE=address,undefined \
       -DVARKO_BUILD_TESTS=OFF "${LEAN_BUILD[@]}"
   )
+}
 
-  local home="$dir/fuzz-home"
+# A preset folder for the fuzzers. Every input reads and writes preset files,
+# so on a RAM-backed folder the fuzzers measure our code rather than the disk.
+make_fuzz_home() {
+  local base="$ROOT/build/fuzz"
+  [ -d /dev/shm ] && [ -w /dev/shm ] && base=/dev/shm
+  local home
+  home="$(mktemp -d "$base/varko-fuzz-home.XXXXXX")"
+  mkdir -p "$home/.config"
+  echo "$home"
+}
+
+# run_fuzz_target TARGET SECONDS HOME: one target on its working corpus
+# (build/fuzz/corpus/TARGET, kept between runs) and its seeds; the log is
+# build/fuzz/TARGET.log, a finding goes to build/fuzz/artifacts/TARGET/.
+run_fuzz_target() {
+  local target="$1" seconds="$2" home="$3" dir="$ROOT/build/fuzz"
+  local work="$dir/corpus/$target" artifacts="$dir/artifacts/$target" out="$dir/$target.log"
+  mkdir -p "$work" "$artifacts" "$home/$target/.config"
+  HOME="$home/$target" XDG_CONFIG_HOME="$home/$target/.config" DISPLAY=":9999" \
+    ASAN_OPTIONS="detect_leaks=1 ${ASAN_OPTIONS:-}" \
+    UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}" \
+    "$dir/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
+      -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "$ROOT/fuzz/corpus/$target" \
+      >"$out" 2>&1
+}
+
+# One line per target from its log: executions, executions per second,
+# coverage and peak memory.
+fuzz_summary_line() {
+  local target="$1" out="$ROOT/build/fuzz/$1.log"
+  local runs done_line
+  runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$out" | tail -n 1)"
+  done_line="$(grep -E '^#[0-9]+[[:space:]]+DONE' "$out" | tail -n 1)"
+  printf '[%s] %s executions, %s exec/s, cov %s, ft %s, corpus %s, peak rss %s MB\n' "$target" \
+    "${runs:-?}" \
+    "$(sed -n 's/.*exec\/s: \([0-9]*\).*/\1/p' <<<"$done_line")" \
+    "$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$done_line")" \
+    "$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$done_line")" \
+    "$(sed -n 's/.* corp: \([^ ]*\).*/\1/p' <<<"$done_line")" \
+    "$(sed -n 's/^stat::peak_rss_mb: *//p' "$out" | tail -n 1)"
+}
+
+run_fuzz_targets() {
+  build_fuzz_targets
+  local home summary=()
+  home="$(make_fuzz_home)"
   for target in "${FUZZ_TARGETS[@]}"; do
-    local work="$dir/corpus/$target" artifacts="$dir/artifacts/$target" out="$dir/$target.log"
-    mkdir -p "$work" "$artifacts" "$home/.config"
     log "fuzzing $target for ${FUZZ_SECONDS}s (seeds: fuzz/corpus/$target)"
-    if ! HOME="$home" XDG_CONFIG_HOME="$home/.config" DISPLAY=":9999" \
-         ASAN_OPTIONS="detect_leaks=1 ${ASAN_OPTIONS:-}" \
-         UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}" \
-         "$dir/fuzz/$target" -max_total_time="$FUZZ_SECONDS" -timeout=20 -rss_limit_mb=4096 \
-           -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "$ROOT/fuzz/corpus/$target" \
-           >"$out" 2>&1; then
-      tail -n 80 "$out"
-      log "$target found a problem; the input is in $artifacts"
+    if ! run_fuzz_target "$target" "$FUZZ_SECONDS" "$home"; then
+      tail -n 80 "$ROOT/build/fuzz/$target.log"
+      rm -rf "$home"
+      log "$target found a problem; the input is in $ROOT/build/fuzz/artifacts/$target"
       return 1
     fi
-    grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb" "$out" | sed "s/^/[$target] /" || true
+    summary+=("$(fuzz_summary_line "$target")")
   done
+  rm -rf "$home"
+  log "fuzz targets:"
+  printf '%s\n' "${summary[@]}"
 }

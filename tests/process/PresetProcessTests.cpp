@@ -1,3 +1,5 @@
+#include "core/VarkoAudioProcessor.h"
+#include "presets/AtomicFileWriter.h"
 #include "presets/BoundedFileRead.h"
 #include "presets/FactoryPresetSync.h"
 #include "presets/PresetSaveResult.h"
@@ -179,5 +181,107 @@ TEST_F (ReadOnlyPresetFolder, UserSaveGivesAFailureCode)
 {
     EXPECT_EQ (runHelper (commandAsUnprivilegedUser ({ "save", "Blocked" })),
                juce::String ((int) PresetSaveError::writeAccessDenied));
+}
+//==============================================================================
+// A host killed in the middle of a save (kill -9, a crash, power loss) must not
+// leave the user anything half-written: every target holds either its old or
+// its new bytes, the key list offers only real presets, and whatever the
+// killed writer left behind is gone once it is stale and a host starts again.
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock content;
+    file.loadFileAsData (content);
+    return content;
+}
+
+bool waitForFile (const juce::File& file, juce::ChildProcess& child)
+{
+    for (int i = 0; i < 2000 && ! file.exists(); ++i)
+    {
+        if (! child.isRunning())
+            return false;
+
+        juce::Thread::sleep (5);
+    }
+
+    return file.exists();
+}
+
+juce::Array<juce::File> filesBelow (const juce::File& folder)
+{
+    return folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no);
+}
+
+TEST (PresetWriterKilled, LeavesWholeTargetsAndListsOnlyRealPresets)
+{
+    testing_support::TemporaryConfigHome home;
+    const auto root = presetsRoot (home);
+    const auto expected = home.folder.getChildFile ("expected");
+    ASSERT_TRUE (expected.createDirectory());
+
+    const auto target = root.getChildFile ("User/Target.orv");
+    const auto defaultPreset = root.getChildFile ("Factory/Default.orv");
+    const auto embeddedDefault = findEmbeddedFile ("Default.orv");
+    const juce::MemoryBlock shippedDefault (embeddedDefault.data, (size_t) embeddedDefault.size);
+
+    juce::StringArray realKeys { "User/Target" };
+    for (const auto& entry : getShippedFactoryPresets())
+        realKeys.add ("Factory/" + entry.fileName.dropLastCharacters (4));
+    realKeys.sort (true);
+
+    juce::Random random (20261227);
+    constexpr int rounds = 40;
+    int leftBehind = 0;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        juce::ChildProcess writer;
+        ASSERT_TRUE (writer.start (juce::StringArray { helper.getFullPathName(), "write-loop",
+                                                       expected.getFullPathName() }));
+        ASSERT_TRUE (waitForFile (expected.getChildFile ("ready"), writer)) << writer.readAllProcessOutput();
+
+        juce::Thread::sleep (random.nextInt (40));
+        ASSERT_TRUE (writer.kill());
+        writer.waitForProcessToFinish (10000);
+        expected.getChildFile ("ready").deleteFile();
+
+        const auto targetBytes = bytesOf (target);
+        EXPECT_TRUE (targetBytes == bytesOf (expected.getChildFile ("a.orv"))
+                     || targetBytes == bytesOf (expected.getChildFile ("b.orv")))
+            << "round " << round << ": " << targetBytes.toString();
+        EXPECT_EQ (bytesOf (defaultPreset), shippedDefault) << "round " << round;
+
+        // What a host's preset browser would offer right now, killed writer's
+        // temporary files and all.
+        {
+            VarkoAudioProcessor host;
+            EXPECT_EQ (host.presetManager->getPresetKeys(), realKeys) << "round " << round;
+        }
+    }
+
+    for (const auto& file : filesBelow (root))
+        if (isAtomicWriteTemporaryFile (file))
+            ++leftBehind;
+
+    std::cout << "temporary files left by " << rounds << " killed writers: " << leftBehind << std::endl;
+
+    // Let every left-over temporary file age past the point where it could
+    // still belong to a live writer; the next start then removes them.
+    for (const auto& file : filesBelow (root))
+        file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (2));
+
+    ASSERT_EQ (runHelper ({ helper.getFullPathName(), "sync" }), "0 0 0 1");
+
+    juce::StringArray remaining;
+    for (const auto& file : filesBelow (root))
+        remaining.add (file.getRelativePathFrom (root));
+    remaining.sort (true);
+
+    juce::StringArray realFiles { shippedPresetsManifestName, "User/Target.orv" };
+    for (const auto& entry : getShippedFactoryPresets())
+        realFiles.add (entry.relativePath);
+    realFiles.sort (true);
+
+    EXPECT_EQ (remaining, realFiles);
 }
 } // namespace

@@ -7,6 +7,12 @@
 //                                  of one more synchronisation
 //   varko_preset_helper save NAME  construct a processor, save a user preset
 //                                  and print the result code
+//   varko_preset_helper write-loop FOLDER
+//                                  construct a processor, save "User/Target"
+//                                  in each of two states and copy both files
+//                                  into FOLDER with a "ready" mark, then keep
+//                                  rewriting it (alternating the two states)
+//                                  and "Factory/Default" until killed
 #include "core/VarkoAudioProcessor.h"
 #include "presets/FactoryPresetSync.h"
 
@@ -36,6 +42,42 @@ int stress (PresetManager& manager, int rounds)
     return last.failed() ? 1 : 0;
 }
 
+void setState (VarkoAudioProcessor& processor, bool second)
+{
+    processor.parameters.getParameter ("InGain")->setValueNotifyingHost (second ? 0.75f : 0.25f);
+}
+
+bool saveTarget (PresetManager& manager)
+{
+    return manager.saveUserPresetAtKey ("User/Target").wasOk();
+}
+
+int writeLoop (VarkoAudioProcessor& processor, const juce::File& expectedFolder)
+{
+    auto& manager = *processor.presetManager;
+    const auto target = manager.getPresetFile ("User/Target");
+
+    for (const bool second : { false, true })
+    {
+        setState (processor, second);
+
+        if (! saveTarget (manager) || ! target.copyFileTo (expectedFolder.getChildFile (second ? "b.orv" : "a.orv")))
+            return 1;
+    }
+
+    if (! expectedFolder.getChildFile ("ready").create())
+        return 1;
+
+    const auto defaultFile = manager.factoryFolder.getChildFile ("Default.orv");
+
+    for (bool second = false;; second = ! second)
+    {
+        setState (processor, second);
+        saveTarget (manager);
+        installFactoryPreset ("Default.orv", defaultFile, true);
+    }
+}
+
 int run (const juce::StringArray& args)
 {
     VarkoAudioProcessor processor;
@@ -49,6 +91,9 @@ int run (const juce::StringArray& args)
         printReport (syncFactoryPresets (manager.presetsFolder, getShippedFactoryPresets()));
         return 0;
     }
+
+    if (args[0] == "write-loop")
+        return writeLoop (processor, juce::File (args[1]));
 
     if (args[0] == "save")
     {

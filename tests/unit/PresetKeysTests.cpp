@@ -1,3 +1,4 @@
+#include "core/VarkoAudioProcessor.h"
 #include "platform/UserDataFolder.h"
 #include "presets/FactoryPresetSync.h"
 #include "presets/PresetKeys.h"
@@ -146,7 +147,9 @@ TEST_F (PresetResolution, ListsKeysInEveryCaseOfExtensionSortedIgnoringCase)
         if (! key.startsWith ("Factory/"))
             userKeys.add (key);
 
-    const juce::StringArray expected { "User/.hidden_temp1a2b", "User/a.orv", "User/b", "User/B2", "User/Drums/Kick" };
+    // Hidden files, such as the temporary files of an interrupted write, are
+    // never presets.
+    const juce::StringArray expected { "User/a.orv", "User/b", "User/B2", "User/Drums/Kick" };
     EXPECT_EQ (userKeys, expected);
     EXPECT_TRUE (manager.getPresetKeys().contains ("Factory/Default"));
 }
@@ -182,4 +185,130 @@ TEST (PresetFolderWithoutDataFolder, CreatesNothingAndResolvesNothing)
     ::setenv ("XDG_CONFIG_HOME", savedXdg.toRawUTF8(), 1);
     ::setenv ("HOME", savedHome.toRawUTF8(), 1);
 }
+//==============================================================================
+// A host killed in the middle of a write leaves its temporary file beside the
+// target; the next start removes those old enough to belong to no live writer.
+struct LeftOverFileCase
+{
+    const char* path; // below the preset folder
+    bool stale;
+    bool removed;
+};
+
+void PrintTo (const LeftOverFileCase& c, std::ostream* os)
+{
+    *os << c.path << (c.stale ? " (stale)" : " (young)");
+}
+
+class LeftOverFile : public PresetFolderFixture, public testing::WithParamInterface<LeftOverFileCase>
+{
+};
+
+TEST_P (LeftOverFile, IsRemovedAtStartOnlyWhenOursAndStale)
+{
+    const auto file = writeFile (home.presetsFolder().getChildFile (GetParam().path));
+
+    if (GetParam().stale)
+        ASSERT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::seconds (90)));
+
+    DummyProcessor dummy;
+    PresetManager manager (dummy.parameters, "VARKO");
+
+    EXPECT_EQ (file.existsAsFile(), ! GetParam().removed);
+
+    for (const auto& key : manager.getPresetKeys())
+        EXPECT_FALSE (key.fromLastOccurrenceOf ("/", false, false).startsWithChar ('.')) << key;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Files, LeftOverFile,
+    testing::Values (LeftOverFileCase { "User/.Bass.orv.0123456789abcdef.partial", true, true },
+                     LeftOverFileCase { "User/Drums/.Kick.orv.fedcba9876543210.partial", true, true },
+                     LeftOverFileCase { "Factory/.Default.orv.00000000000000ff.partial", true, true },
+                     LeftOverFileCase { ".Orvane-shipped-presets-v1.txt.0123456789abcdef.partial", true, true },
+                     LeftOverFileCase { "User/.Bass.orv.0123456789abcdef.partial", false, false },
+                     LeftOverFileCase { "User/Bass.orv.0123456789abcdef.partial", true, false },
+                     LeftOverFileCase { "User/.Bass.orv.0123.partial", true, false },
+                     LeftOverFileCase { "User/.Bass_temp1a2b3c4d.orv", true, false },
+                     LeftOverFileCase { "User/Bass_temp1a2b3c4d.orv", true, false },
+                     LeftOverFileCase { "User/Notes.partial", true, false }));
+
+//==============================================================================
+// A dotfile manager or a second disk often makes a folder on the way to the
+// presets a symbolic link. Wherever the link is, installing, listing, saving,
+// loading and deleting must all see the same presets.
+struct LinkedFolderCase
+{
+    const char* name;
+    const char* linkPath; // below the config folder; empty: the config folder itself
+};
+
+void PrintTo (const LinkedFolderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LinkedPresetFolder : public PresetFolderFixture, public testing::WithParamInterface<LinkedFolderCase>
+{
+};
+
+TEST_P (LinkedPresetFolder, BehavesAsOneFolder)
+{
+    const auto elsewhere = home.folder.getChildFile ("elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    const juce::String linkPath (GetParam().linkPath);
+
+    if (linkPath.isEmpty())
+    {
+        const auto linkedConfig = home.folder.getChildFile ("linked-config");
+        ASSERT_TRUE (elsewhere.createSymbolicLink (linkedConfig, false));
+        ::setenv ("XDG_CONFIG_HOME", linkedConfig.getFullPathName().toRawUTF8(), 1); // restored by home
+    }
+    else
+    {
+        const auto link = home.folder.getChildFile (linkPath);
+        ASSERT_TRUE (link.getParentDirectory().createDirectory());
+        ASSERT_TRUE (elsewhere.createSymbolicLink (link, false));
+    }
+
+    VarkoAudioProcessor processor;
+    auto& manager = *processor.presetManager;
+
+    // Installed and synchronised through the link.
+    EXPECT_FALSE (factoryPresetSyncFailed.load());
+    const auto keys = manager.getPresetKeys();
+    EXPECT_TRUE (keys.contains ("Factory/Default")) << keys.joinIntoString (", ");
+    EXPECT_TRUE (keys.contains ("Factory/Vox Push"));
+
+    // Saved, then listed and resolved by the key the save gave.
+    auto* mix = processor.parameters.getParameter ("Mix");
+    mix->setValueNotifyingHost (0.4f);
+    juce::String key;
+    ASSERT_TRUE (manager.saveUserPreset ("Linked Bass", key).wasOk());
+    EXPECT_TRUE (manager.getPresetKeys().contains (key));
+    const auto file = manager.getPresetFile (key);
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_FALSE (elsewhere.findChildFiles (juce::File::findFiles, true, "*.orv").isEmpty()); // through the link
+
+    // Loaded.
+    mix->setValueNotifyingHost (0.9f);
+    {
+        const juce::ScopedLock lock (processor.processorLock);
+        ASSERT_TRUE (manager.loadPresetFile (file));
+    }
+    EXPECT_NEAR (mix->getValue(), 0.4f, 1.0e-6f);
+
+    // Deleted the way the editor deletes a user preset: only inside "User".
+    ASSERT_TRUE (liesInsideFolder (file, manager.userFolder));
+    ASSERT_TRUE (file.deleteFile());
+    EXPECT_FALSE (manager.getPresetKeys().contains (key));
+    EXPECT_FALSE (manager.getPresetFile (key).existsAsFile());
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Placements, LinkedPresetFolder,
+    testing::Values (LinkedFolderCase { "ConfigFolder", "" },
+                     LinkedFolderCase { "PresetsFolder", "Orvane/VARKO/Presets" },
+                     LinkedFolderCase { "UserFolder", "Orvane/VARKO/Presets/User" },
+                     LinkedFolderCase { "FactoryFolder", "Orvane/VARKO/Presets/Factory" }));
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -172,6 +173,13 @@ juce::File fileWith (const juce::File& folder, const juce::String& text)
     return f;
 }
 
+juce::File fileWithBytes (const juce::File& folder, const char* bytes, size_t size)
+{
+    const auto f = folder.getChildFile ("Bad.orv");
+    f.replaceWithData (bytes, size);
+    return f;
+}
+
 const juce::String validBody = "<PARAMETERS_V2 scFilterVersion=\"1\"><PARAM id=\"Mix\" value=\"0.9\"/></PARAMETERS_V2>";
 
 // A valid preset followed by raw bytes that no juce::String can hold.
@@ -198,12 +206,77 @@ INSTANTIATE_TEST_SUITE_P (
         BadFileCase { "ClipperNaN", [] (const juce::File& d) { return fileWith (d, "<PARAMETERS_V2><PARAM id=\"Clipper\" value=\"nan\"/></PARAMETERS_V2>"); } },
         BadFileCase { "CutUtf8Sequence", [] (const juce::File& d) { return fileEndingWith (d, "\xec\n"); } },
         BadFileCase { "BadContinuationByte", [] (const juce::File& d) { return fileEndingWith (d, "<!-- \xe1\x40\xf9 -->"); } },
+        BadFileCase { "Utf16OddLength", [] (const juce::File& d) { return fileWithBytes (d, "\xff\xfe<\0P\0A", 7); } },
+        BadFileCase { "Utf16LoneSurrogate", [] (const juce::File& d) {
+            return fileWithBytes (d, "\xff\xfe<\0\x00\xd8P\0A\0", 10); } },
+        BadFileCase { "MarkOnly", [] (const juce::File& d) { return fileWithBytes (d, "\xef\xbb\xbf", 3); } },
         BadFileCase { "InstructionInsideRoot", [] (const juce::File& d) {
             return fileWith (d, validBody.replace ("<PARAM", "<?xml version=\"1.0\"?>value<PARAM")); } },
         BadFileCase { "DeeplyNested", [] (const juce::File& d) {
             return fileWith (d, juce::String::repeatedString ("<PARAMETERS_V2>", 5000)); } },
         BadFileCase { "Oversized", [] (const juce::File& d) {
             return fileWith (d, validBody.replace ("<PARAM", juce::String::repeatedString (" ", 1024 * 1024) + "<PARAM")); } }));
+
+//==============================================================================
+// The same preset as other programs save it: plain UTF-8, UTF-8 with a
+// byte-order mark (Windows editors), and UTF-16 with a mark in either byte order.
+juce::MemoryBlock utf16WithMark (const juce::String& text, bool bigEndian)
+{
+    juce::MemoryBlock bytes;
+    juce::MemoryOutputStream out (bytes, false);
+    out.writeShort ((short) 0xfeff);
+
+    for (auto* p = text.toUTF16().getAddress(); *p != 0; ++p)
+        bigEndian ? out.writeShortBigEndian ((short) *p) : out.writeShort ((short) *p);
+
+    out.flush();
+
+    if (bigEndian) // the mark was written little-endian above
+        std::swap (static_cast<char*> (bytes.getData())[0], static_cast<char*> (bytes.getData())[1]);
+
+    return bytes;
+}
+
+struct EncodingCase
+{
+    const char* name;
+    std::function<juce::MemoryBlock (const juce::String&)> encode;
+};
+
+void PrintTo (const EncodingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PresetEncoding : public PresetLoading, public testing::WithParamInterface<EncodingCase>
+{
+};
+
+TEST_P (PresetEncoding, LoadsTheSameValues)
+{
+    // A name outside the basic plane checks the surrogate pairs of UTF-16.
+    const auto text = juce::String::fromUTF8 ("<?xml version=\"1.0\"?>\r\n<!-- B\xc3\xa4ss \xf0\x9f\x8e\xb8 -->\r\n")
+                    + "<PARAMETERS_V2 scFilterVersion=\"1\">" + param ("Mix", "0.25") + param ("Drive", "0.5")
+                    + "</PARAMETERS_V2>\r\n";
+    const auto bytes = GetParam().encode (text);
+    const auto file = home.folder.getChildFile ("Encoded.orv");
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    ASSERT_TRUE (manager.loadPresetFile (file));
+    EXPECT_FLOAT_EQ (plain ("Mix"), 0.25f);
+    EXPECT_FLOAT_EQ (plain ("Drive"), 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Files, PresetEncoding,
+    testing::Values (
+        EncodingCase { "Utf8", [] (const juce::String& t) { return juce::MemoryBlock (t.toRawUTF8(), t.getNumBytesAsUTF8()); } },
+        EncodingCase { "Utf8WithMark", [] (const juce::String& t) {
+            juce::MemoryBlock b ("\xef\xbb\xbf", 3);
+            b.append (t.toRawUTF8(), t.getNumBytesAsUTF8());
+            return b; } },
+        EncodingCase { "Utf16LittleEndian", [] (const juce::String& t) { return utf16WithMark (t, false); } },
+        EncodingCase { "Utf16BigEndian", [] (const juce::String& t) { return utf16WithMark (t, true); } }));
 
 TEST_F (PresetLoading, SaveAfterLoadingAnOldFileWritesTheVersionMark)
 {

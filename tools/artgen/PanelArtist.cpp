@@ -37,6 +37,11 @@ const char* const sectionTitles[] = { "GAIN", "DYNAMICS", "CHARACTER", "LEVEL" }
 const juce::Rectangle<float> meterWindows[] = { { 709.0f, 112.0f, 56.0f, 200.0f }, { 789.0f, 112.0f, 56.0f, 200.0f } };
 const char* const meterLabels[] = { "GR", "OUT" };
 
+// Where the editor's LED meters (48 x 192 at y 116) centre their ten rows.
+constexpr int meterLedRows = 10;
+constexpr float firstMeterLedCentreY = 128.75f;
+constexpr float meterLedPitch = 18.5f;
+
 const juce::Rectangle<float> faderSlot { 429.0f, 122.0f, 6.0f, 207.0f };
 constexpr float faderTravelTop = 132.0f;
 constexpr float faderTravelBottom = 319.0f;
@@ -239,13 +244,14 @@ void drawMeterWindows (juce::Graphics& g, const PanelArtist::Style& style, const
             }
         }
 
-        // Scale marks beside the window, one per tenth of its height.
-        for (int step = 0; step <= 10; ++step)
+        // Scale marks beside the window, one level with each row of LEDs,
+        // the end rows marked longer.
+        for (int row = 0; row < meterLedRows; ++row)
         {
-            const auto y = juce::jmap ((float) step, 0.0f, 10.0f, window.getY() + 4.0f, window.getBottom() - 4.0f);
-            const auto length = step % 5 == 0 ? 6.0f : 3.5f;
-            g.setColour (style.tick.withMultipliedAlpha (step % 5 == 0 ? 0.9f : 0.55f));
-            g.fillRect (juce::Rectangle<float> (window.getRight() + 4.0f, y - 0.5f, length, 1.0f));
+            const auto y = firstMeterLedCentreY + (float) row * meterLedPitch;
+            const bool end = row == 0 || row == meterLedRows - 1;
+            g.setColour (style.tick.withMultipliedAlpha (end ? 0.9f : 0.55f));
+            g.fillRect (juce::Rectangle<float> (window.getRight() + 4.0f, y - 0.5f, end ? 6.0f : 3.5f, 1.0f));
         }
 
         const juce::Rectangle<float> labelArea (window.getX() - 10.0f, window.getBottom() + 6.0f, window.getWidth() + 20.0f, 12.0f);

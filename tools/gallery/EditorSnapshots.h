@@ -11,8 +11,10 @@ namespace gallery
 {
 // One state of the plug-in window as the docs show it. Each state gets a fresh
 // processor (default preset loaded) and its own editor window, so states never
-// leak into one another. The capture is the editor with all its children,
-// after every fade has settled and with the meters resting on known values.
+// leak into one another. The capture is the editor with all its children
+// (menus and dialogs shown inside the editor included, separate desktop
+// windows not), after every fade has settled and with the meters resting on
+// known values.
 struct EditorSnapshotState
 {
     juce::String name; // the PNG's file name without ".png"
