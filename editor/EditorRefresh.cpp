@@ -283,7 +283,9 @@ void VarkoAudioProcessorEditor::closePresetMenu()
 
 void VarkoAudioProcessorEditor::releaseMenuHoverLock()
 {
-    if (presetMenuCallout != nullptr && presetMenuCallout->isShowing())
+    // Through getComponent: while the box is being deleted the SafePointer
+    // still compares unequal to null, but no longer finds a CallOutBox.
+    if (auto* box = presetMenuCallout.getComponent(); box != nullptr && box->isShowing())
         return;
 
     for (auto* b : { &prevPresetButton, &presetNameButton, &nextPresetButton })

@@ -5,6 +5,7 @@
 #include "editor/ControlValueText.h"
 #include "editor/PresetList.h"
 #include "editor/ScFilterControl.h"
+#include "editor/WebPages.h"
 #include "ui/AaxAutomationEditor.h"
 #include "ui/BarButton.h"
 #include "ui/EmbeddedDialogHost.h"
@@ -179,29 +180,72 @@ public:
     void refreshSlotSnapshot (int slot);
     void ensureSlotSnapshot (int slot);
 
-    // Commands, A/B slot menu and preset flows.
+    //==============================================================================
+    // Commands, shortcuts, the A/B slot menu and the preset flows
+    // (EditorCommands.cpp, SlotMenu.cpp, PresetBarFlows.cpp,
+    // PresetSaveDeleteFlows.cpp).
+
+    // While one lives, the editor's own slot switches and copies do not mark
+    // the preset as edited.
+    class ScopedProgrammaticChange
+    {
+    public:
+        explicit ScopedProgrammaticChange (VarkoAudioProcessorEditor& editorToGuard);
+        ~ScopedProgrammaticChange();
+
+    private:
+        VarkoAudioProcessorEditor& editor;
+        JUCE_DECLARE_NON_COPYABLE (ScopedProgrammaticChange)
+    };
+
     void flashButton (juce::Button& button, float strength);
     void syncShortcutsButton();
+    void toggleParameter (const juce::String& parameterId);
+    void cycleLimiterMode();
+    void selectSlot (int slot);
+    void copyActiveSlotToOther();
+    void stepPreset (int step);
+    void toggleAdvancedPanelByCommand();
+    void showAdvancedPanel (bool open, bool restoreLayeringAfterClose);
+    void placeOverlayOver (EphemeralOverlay& overlay, juce::Component& target);
+
     void showSlotMenu (int slot, juce::Component& anchor);
     bool copySlotToClipboard (int slot);
     bool pasteStateIntoSlot (int slot);
+    void copySlotAcross (int slot);
+    void resetSlot (int slot);
     void syncSlot (int slot);
     void flashSlotButton (int slot);
     void dismissActiveCallout();
+    void prepareMenuCallout (juce::CallOutBox& box);
+    void fadeInMenuCallout (juce::CallOutBox& box);
+
     void showPresetMenu();
     void togglePresetMenu();
+    bool isPresetMenuShowing() const;
     bool isPresetMenuReopenBlocked() const;
     void blockPresetMenuReopen();
     void loadPreset (const juce::String& key);
+    bool loadPresetIntoActiveSlot (const juce::String& key);
+    void refreshAfterPresetLoad();
+
+    // A question's answer carries what the question was about: the values
+    // live when the name was given, the key whose deletion was confirmed.
     void requestSavePresetDialog();
     void showSavePresetDialog();
     void handleSavePresetName (int result, const juce::String& text);
-    void performUserPresetSave (const juce::String& name);
+    juce::String existingUserPresetName (const juce::String& safeName) const;
+    void performUserPresetSave (const juce::String& name, const juce::ValueTree& values);
     void deleteCurrentPreset();
     void showNoPresetSelected();
     void showFactoryPresetNotDeletable();
-    void confirmDeletePreset (const juce::String& name);
-    void handleDeletePresetResult (int result);
+    void confirmDeletePreset (const juce::String& key, const juce::String& name);
+    void handleDeletePresetResult (int result, const juce::String& key);
+    void showNotice (const juce::String& title, const juce::String& message);
+
+    // How MANUAL and WEBSITE open their pages; tests record the address instead.
+    WebPages::Opener openWebPage { WebPages::openInDefaultBrowser };
+    //==============================================================================
 
     //==============================================================================
     VarkoAudioProcessor& processor;

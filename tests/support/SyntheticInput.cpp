@@ -37,15 +37,16 @@ void moveMouseTo (juce::Component& target, juce::Point<int> positionInTarget)
     sendMouse (target, peerPosition (target, positionInTarget), {});
 }
 
-void clickAt (juce::Component& target, juce::Point<int> positionInTarget)
+namespace
+{
+void clickWith (juce::Component& target, juce::Point<int> positionInTarget, int buttonModifier)
 {
     const auto position = peerPosition (target, positionInTarget);
     juce::Component::SafePointer<juce::Component> top (target.getTopLevelComponent());
     auto& peer = peerOf (target);
 
     sendMouse (target, position, {});
-    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position,
-                           juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, juce::ModifierKeys (buttonModifier),
                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, now());
 
     // The press may have closed the window the target lived in.
@@ -54,6 +55,17 @@ void clickAt (juce::Component& target, juce::Point<int> positionInTarget)
 
     peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, {},
                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, now());
+}
+} // namespace
+
+void clickAt (juce::Component& target, juce::Point<int> positionInTarget)
+{
+    clickWith (target, positionInTarget, juce::ModifierKeys::leftButtonModifier);
+}
+
+void rightClickAt (juce::Component& target, juce::Point<int> positionInTarget)
+{
+    clickWith (target, positionInTarget, juce::ModifierKeys::rightButtonModifier);
 }
 
 void clickCentreOf (juce::Component& target)

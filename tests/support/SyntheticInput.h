@@ -9,6 +9,7 @@ namespace testing_support
 {
 void moveMouseTo (juce::Component& target, juce::Point<int> positionInTarget);
 void clickAt (juce::Component& target, juce::Point<int> positionInTarget);
+void rightClickAt (juce::Component& target, juce::Point<int> positionInTarget);
 void clickCentreOf (juce::Component& target);
 void scrollWheelAt (juce::Component& target, juce::Point<int> positionInTarget, float deltaY, bool isSmooth);
 

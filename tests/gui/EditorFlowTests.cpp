@@ -1,0 +1,537 @@
+// The editor's flows driven through the real window's peer on a fresh preset
+// folder: preset stepping and the preset menu, loading, saving and deleting
+// user presets with their dialogs, the A/B state menu, and the buttons and
+// shortcut keys.
+
+#include "EditorTestWindow.h"
+
+#include "editor/StateClipboard.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/OrvStateMenu.h"
+#include "ui/PresetCalloutContent.h"
+#include "ui/PresetNameDialog.h"
+
+namespace
+{
+using namespace testing_support;
+
+const juce::KeyPress shiftRight (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0);
+const juce::KeyPress shiftLeft (juce::KeyPress::leftKey, juce::ModifierKeys::shiftModifier, 0);
+const juce::KeyPress returnKey (juce::KeyPress::returnKey);
+
+juce::KeyPress letter (char c)
+{
+    return juce::KeyPress ((int) juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) c), {}, (juce::juce_wchar) c);
+}
+
+class EditorFlows : public EditorTestWindow
+{
+protected:
+    void SetUp() override
+    {
+        EditorTestWindow::SetUp();
+
+        if (IsSkipped())
+            return;
+
+        openEditor();
+        ASSERT_TRUE (focusWindow (*editor));
+        editor->grabKeyboardFocus();
+        settle();
+    }
+
+    // Lets the editor's poller, timers and posted steps run.
+    void settle (int milliseconds = 80) { runMessageLoopFor (milliseconds); }
+
+    juce::String presetLabel() const { return editor->presetNameButton.getButtonText(); }
+
+    bool labelBecomes (const juce::String& text)
+    {
+        runMessageLoopUntil ([&] { return presetLabel() == text; }, 2000);
+        return presetLabel() == text;
+    }
+
+    juce::String activeKey() const { return processor->getSlotPresetPath (processor->getActiveSlot()); }
+
+    bool press (const juce::KeyPress& key) { return pressKey (*editor, key); }
+
+    void typeText (const juce::String& text)
+    {
+        for (auto c : text)
+            pressKey (*editor, juce::KeyPress ((int) c, {}, c));
+    }
+
+    //==============================================================================
+    // The preset menu.
+    PresetCalloutContent* menuContent() const
+    {
+        auto* box = editor->presetMenuCallout.getComponent();
+        return box != nullptr ? findDescendant<PresetCalloutContent> (*box) : nullptr;
+    }
+
+    // Waits for the editor's 100 ms timer first: it closes an open menu when
+    // it notices an earlier slot or preset change.
+    PresetCalloutContent* openPresetMenu()
+    {
+        settle (150);
+        press (letter ('p'));
+        runMessageLoopUntil ([this] { return menuContent() != nullptr && menuContent()->isShowing(); }, 2000);
+        settle (40);
+        return menuContent();
+    }
+
+    static int rowIndex (PresetCalloutContent& content, int kind, const juce::String& label = {})
+    {
+        const auto& rows = content.getRows();
+
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].kind == kind && (label.isEmpty() || rows[i].label == label))
+                return (int) i;
+
+        return -1;
+    }
+
+    static void clickRow (PresetCalloutContent& content, int row)
+    {
+        auto& list = content.getList();
+        list.scrollToEnsureRowIsOnscreen (row);
+        runMessageLoopFor (20);
+        clickAt (list, list.getRowPosition (row, true).getCentre());
+    }
+
+    void chooseFromMenu (int kind, const juce::String& label = {})
+    {
+        auto* content = openPresetMenu();
+        ASSERT_NE (content, nullptr);
+        const auto row = rowIndex (*content, kind, label);
+        ASSERT_GE (row, 0) << label;
+        clickRow (*content, row);
+        settle();
+    }
+
+    //==============================================================================
+    // The dialogs drawn inside the editor.
+    template <typename Content>
+    Content* openDialog() const
+    {
+        for (const auto& overlay : editor->overlays)
+            if (overlay != nullptr && overlay->isVisible())
+                if (auto* content = findDescendant<Content> (*overlay))
+                    return content;
+
+        return nullptr;
+    }
+
+    template <typename Content>
+    Content* waitForDialog()
+    {
+        runMessageLoopUntil ([this] { return openDialog<Content>() != nullptr; }, 2000);
+        settle (40);
+        return openDialog<Content>();
+    }
+
+    bool dialogsGone()
+    {
+        runMessageLoopUntil ([this] { return openDialog<OrvDialog::OrvModalContent>() == nullptr; }, 3000);
+        return openDialog<OrvDialog::OrvModalContent>() == nullptr;
+    }
+
+    OrvDialog::PresetNameContent* openSaveDialog()
+    {
+        chooseFromMenu (PresetMenuItemKind::savePreset);
+        return waitForDialog<OrvDialog::PresetNameContent>();
+    }
+
+    // Saves under the given name, typed over the proposed one.
+    void saveAs (const juce::String& name)
+    {
+        auto* dialog = openSaveDialog();
+        ASSERT_NE (dialog, nullptr);
+        dialog->textEditor.selectAll();
+        typeText (name);
+        press (returnKey);
+        settle (120);
+    }
+
+    // Saves and waits until every dialog has gone.
+    void saveAndSettle (const juce::String& name)
+    {
+        saveAs (name);
+        EXPECT_TRUE (dialogsGone());
+        settle (120);
+    }
+
+    void clickPrimaryOfOpenQuestion()
+    {
+        auto* question = waitForDialog<OrvDialog::ConfirmContent>();
+        ASSERT_NE (question, nullptr);
+        clickCentreOf (question->primaryButton);
+    }
+
+    juce::File userPreset (const juce::String& name) const
+    {
+        return configHome.presetsFolder().getChildFile ("User").getChildFile (name + ".orv");
+    }
+
+    int userPresetFileCount() const
+    {
+        return configHome.presetsFolder().getChildFile ("User").getNumberOfChildFiles (juce::File::findFiles);
+    }
+};
+
+//==============================================================================
+TEST_F (EditorFlows, PreviousAndNextStepThroughTheListAndWrapAround)
+{
+    ASSERT_EQ (presetLabel(), " Default ");
+
+    struct Step
+    {
+        const char* how;
+        std::function<void()> act;
+        const char* label;
+    };
+
+    const Step steps[] {
+        { "click >", [this] { clickCentreOf (editor->nextPresetButton); }, " Drum Parallel " },
+        { "click <", [this] { clickCentreOf (editor->prevPresetButton); }, " Default " },
+        { "click < on the first", [this] { clickCentreOf (editor->prevPresetButton); }, " Vox Push " },
+        { "click > on the last", [this] { clickCentreOf (editor->nextPresetButton); }, " Default " },
+        { "Shift+Right", [this] { press (shiftRight); }, " Drum Parallel " },
+        { "Shift+Left", [this] { press (shiftLeft); }, " Default " },
+        { "Shift+Left on the first", [this] { press (shiftLeft); }, " Vox Push " },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.how);
+        step.act();
+        EXPECT_TRUE (labelBecomes (step.label)) << presetLabel();
+        EXPECT_EQ (activeKey(), juce::String ("Factory/") + juce::String (step.label).trim());
+    }
+
+    // A plain arrow is not a shortcut.
+    EXPECT_FALSE (press (juce::KeyPress (juce::KeyPress::rightKey)));
+}
+
+TEST_F (EditorFlows, LoadingAPresetKeepsBypassAndSetsTheDependentTexts)
+{
+    setParameter ("Bypass", 1.0f);
+    press (letter ('i')); // the side-chain strips live on the advanced panel
+    settle();
+
+    struct Case
+    {
+        const char* preset;
+        std::function<void()> check;
+    };
+
+    const Case cases[] {
+        { "Large Kick", [this] { EXPECT_EQ (editor->modButton.getButtonText(), "VINTAGE"); } },
+        { "Drum Parallel",
+          [this] { EXPECT_EQ (editor->ratioFader.getTextFromValue (editor->ratioFader.getValue()), "ALL"); } },
+        { "Vintage Vox", [this] { EXPECT_EQ (editor->scLpfStrip.getCurrentText(), "SC LPF: 1.1khz"); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.preset);
+        chooseFromMenu (PresetMenuItemKind::preset, c.preset);
+        EXPECT_TRUE (labelBecomes (" " + juce::String (c.preset) + " ")) << presetLabel();
+        settle (150);
+        c.check();
+        EXPECT_EQ (plainValue ("Bypass"), 1.0f);
+        EXPECT_TRUE (editor->bypassOverlay.isVisible());
+        EXPECT_FALSE (processor->isSlotDirty (processor->getActiveSlot()));
+    }
+}
+
+TEST_F (EditorFlows, POpensTheMenuWithEveryRowUnderTheBar)
+{
+    auto* menu = openPresetMenu();
+    ASSERT_NE (menu, nullptr);
+    auto& content = *menu;
+
+    juce::StringArray rows;
+
+    for (const auto& row : content.getRows())
+        rows.add (row.kind == PresetMenuItemKind::separator       ? "---"
+                  : row.kind == PresetMenuItemKind::savePreset    ? "Save Preset"
+                  : row.kind == PresetMenuItemKind::deleteCurrentPreset ? "Delete Current Preset"
+                                                                 : row.label);
+
+    EXPECT_EQ (rows.joinIntoString ("|"),
+               "FACTORY|Default|Drum Parallel|Large Kick|Overhead Heaven|Pump That Room|That Bass Juice|"
+               "Vintage Bass Tone|Vintage Overheads|Vintage Snare|Vintage Vox|Vox Push|USER|---|Save Preset|"
+               "Delete Current Preset");
+    EXPECT_TRUE (content.getRows()[1].isCurrent);
+
+    auto* box = editor->presetMenuCallout.getComponent();
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getBounds(), juce::Rectangle<int> (172, 55, 488, 316));
+    EXPECT_TRUE (editor->nextPresetButton.getProperties()["menuHoverLock"]);
+
+    // The open menu takes every click: one on the bar closes it. (JUCE reads
+    // the real pointer to tell where the click went.)
+    runMessageLoopFor (250);
+    placePointerAt (editor->presetNameButton, editor->presetNameButton.getLocalBounds().getCentre());
+    clickCentreOf (editor->presetNameButton);
+    runMessageLoopUntil ([this] { return editor->presetMenuCallout == nullptr; }, 2000);
+    EXPECT_EQ (editor->presetMenuCallout.getComponent(), nullptr);
+}
+
+TEST_F (EditorFlows, TheBarRefusesToReopenTheMenuItJustClosed)
+{
+    ASSERT_NE (openPresetMenu(), nullptr);
+    editor->togglePresetMenu();
+    EXPECT_EQ (editor->presetMenuCallout.getComponent(), nullptr);
+
+    editor->togglePresetMenu();
+    EXPECT_EQ (editor->presetMenuCallout.getComponent(), nullptr) << "within the block";
+    press (letter ('p'));
+    EXPECT_EQ (editor->presetMenuCallout.getComponent(), nullptr) << "P follows the same block";
+
+    runMessageLoopFor (260);
+    press (letter ('p'));
+    EXPECT_NE (editor->presetMenuCallout.getComponent(), nullptr);
+}
+
+//==============================================================================
+TEST_F (EditorFlows, SaveProposesMyPresetAndTheNewPresetJoinsMenuAndStepping)
+{
+    auto* dialog = openSaveDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->textEditor.getText(), "My Preset");
+    EXPECT_EQ (dialog->titleLabel.getText(), "Save Preset");
+
+    press (returnKey);
+    ASSERT_TRUE (labelBecomes (" My Preset "));
+    EXPECT_TRUE (userPreset ("My Preset").existsAsFile());
+    EXPECT_EQ (activeKey(), "User/My Preset");
+    EXPECT_TRUE (dialogsGone());
+
+    auto* menu = openPresetMenu();
+    ASSERT_NE (menu, nullptr);
+    auto& content = *menu;
+    const auto row = rowIndex (content, PresetMenuItemKind::preset, "My Preset");
+    ASSERT_GT (row, rowIndex (content, PresetMenuItemKind::groupHeader, "USER"));
+    EXPECT_TRUE (content.getRows()[(size_t) row].isCurrent);
+    editor->closePresetMenu();
+
+    press (shiftRight);
+    EXPECT_TRUE (labelBecomes (" Default ")) << "the user preset is the last entry";
+    press (shiftLeft);
+    EXPECT_TRUE (labelBecomes (" My Preset "));
+}
+
+TEST_F (EditorFlows, SavingAnExistingNameAsksBeforeOverwritingInAnyLetterCase)
+{
+    saveAndSettle ("My Preset");
+    ASSERT_TRUE (userPreset ("My Preset").existsAsFile());
+    const auto before = userPreset ("My Preset").loadFileAsString();
+
+    struct Case
+    {
+        const char* typed;
+        const char* answer; // button text
+        bool overwritten;
+    };
+
+    const Case cases[] { { "My Preset", "CANCEL", false }, { "my preset", "CANCEL", false }, { "my preset", "OVERWRITE", true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.typed) + " " + c.answer);
+        setParameter ("Mix", c.overwritten ? 0.25f : 0.5f);
+        saveAs (c.typed);
+
+        auto* question = waitForDialog<OrvDialog::ConfirmContent>();
+        ASSERT_NE (question, nullptr);
+        EXPECT_EQ (question->titleLabel.getText(), "Overwrite Preset");
+        EXPECT_EQ (question->messageLabel.getText(), "\"My Preset\" already exists. Overwrite it?");
+        clickCentreOf (juce::String (c.answer) == "OVERWRITE" ? question->primaryButton : question->secondButton);
+        EXPECT_TRUE (dialogsGone());
+        settle (120);
+
+        EXPECT_EQ (userPresetFileCount(), 1) << "no second file that differs only in case";
+        EXPECT_EQ (userPreset ("My Preset").loadFileAsString() != before, c.overwritten);
+    }
+
+    EXPECT_TRUE (userPreset ("My Preset").loadFileAsString().contains ("\"Mix\" value=\"0.25\""));
+    EXPECT_TRUE (labelBecomes (" My Preset "));
+}
+
+TEST_F (EditorFlows, OverwriteWritesTheValuesLiveWhenTheNameWasGiven)
+{
+    saveAndSettle ("Keep");
+    setParameter ("Mix", 0.25f);
+    saveAs ("Keep");
+    ASSERT_NE (waitForDialog<OrvDialog::ConfirmContent>(), nullptr);
+
+    // While the question is open the slot is switched with the A key.
+    press (letter ('a'));
+    settle();
+    ASSERT_EQ (processor->getActiveSlot(), 1);
+    setParameter ("Mix", 0.75f);
+
+    clickPrimaryOfOpenQuestion();
+    EXPECT_TRUE (dialogsGone());
+    settle (120);
+    EXPECT_TRUE (userPreset ("Keep").loadFileAsString().contains ("\"Mix\" value=\"0.25\""));
+}
+
+TEST_F (EditorFlows, ANameThatSanitisesToNothingIsRefused)
+{
+    for (const auto* typed : { "?.", "   " })
+    {
+        SCOPED_TRACE (typed);
+        saveAs (typed);
+
+        auto* notice = waitForDialog<OrvDialog::ConfirmContent>();
+        ASSERT_NE (notice, nullptr);
+        EXPECT_EQ (notice->titleLabel.getText(), "Invalid Name");
+        EXPECT_EQ (notice->messageLabel.getText(), "This preset name can't be used. Please choose another name.");
+        EXPECT_FALSE (notice->secondButton.isVisible());
+        clickCentreOf (notice->primaryButton);
+        EXPECT_TRUE (dialogsGone());
+        EXPECT_EQ (userPresetFileCount(), 0);
+    }
+}
+
+//==============================================================================
+TEST_F (EditorFlows, FactoryPresetsCannotBeDeleted)
+{
+    auto* menu = openPresetMenu();
+    ASSERT_NE (menu, nullptr);
+    clickRow (*menu, rowIndex (*menu, PresetMenuItemKind::deleteCurrentPreset));
+    settle (150);
+
+    EXPECT_EQ (editor->presetMenuCallout.getComponent(), nullptr) << "the inactive row only closes the menu";
+    EXPECT_EQ (openDialog<OrvDialog::ConfirmContent>(), nullptr);
+
+    editor->deleteCurrentPreset();
+    auto* notice = waitForDialog<OrvDialog::ConfirmContent>();
+    ASSERT_NE (notice, nullptr);
+    EXPECT_EQ (notice->messageLabel.getText(), "Factory presets cannot be deleted.");
+    clickCentreOf (notice->primaryButton);
+    EXPECT_TRUE (dialogsGone());
+    EXPECT_TRUE (configHome.presetsFolder().getChildFile ("Factory/Default.orv").existsAsFile());
+}
+
+TEST_F (EditorFlows, DeletingAsksRemovesExactlyThatFileAndLoadsDefault)
+{
+    saveAndSettle ("Other");
+    saveAndSettle ("Doomed");
+    ASSERT_TRUE (labelBecomes (" Doomed "));
+
+    chooseFromMenu (PresetMenuItemKind::deleteCurrentPreset);
+    auto* question = waitForDialog<OrvDialog::ConfirmContent>();
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->titleLabel.getText(), "Delete Preset");
+    EXPECT_EQ (question->messageLabel.getText(), "Are you sure you want to permanently delete\n\"Doomed\"?");
+
+    // Cancel first: nothing goes.
+    clickCentreOf (question->secondButton);
+    EXPECT_TRUE (dialogsGone());
+    EXPECT_TRUE (userPreset ("Doomed").existsAsFile());
+
+    chooseFromMenu (PresetMenuItemKind::deleteCurrentPreset);
+    clickPrimaryOfOpenQuestion();
+    EXPECT_TRUE (dialogsGone());
+
+    EXPECT_FALSE (userPreset ("Doomed").exists());
+    EXPECT_TRUE (userPreset ("Other").existsAsFile());
+    EXPECT_TRUE (labelBecomes (" Default "));
+    EXPECT_EQ (activeKey(), "Factory/Default");
+}
+
+TEST_F (EditorFlows, DeletingDeletesThePresetTheQuestionNamedAfterASlotSwitch)
+{
+    // Slot B gets a user preset of its own, slot A another one.
+    press (letter ('a'));
+    saveAndSettle ("On B");
+    press (letter ('a'));
+    saveAndSettle ("On A");
+    ASSERT_EQ (processor->getActiveSlot(), 0);
+
+    chooseFromMenu (PresetMenuItemKind::deleteCurrentPreset);
+    auto* question = waitForDialog<OrvDialog::ConfirmContent>();
+    ASSERT_NE (question, nullptr);
+
+    press (letter ('a')); // the dialog leaves letters to the shortcuts
+    settle();
+    ASSERT_EQ (processor->getActiveSlot(), 1);
+
+    clickPrimaryOfOpenQuestion();
+    EXPECT_TRUE (dialogsGone());
+    settle (120);
+
+    EXPECT_FALSE (userPreset ("On A").exists());
+    EXPECT_TRUE (userPreset ("On B").existsAsFile());
+}
+
+//==============================================================================
+TEST_F (EditorFlows, StateMenuRowsActOnTheirSlotAndKeepBypass)
+{
+    getStateClipboard().clear();
+    setParameter ("Bypass", 1.0f);
+    setParameter ("Mix", 0.4f);
+
+    auto rightClick = [this] (BarButton& button) -> OrvDialog::OrvStateMenu* {
+        rightClickAt (button, button.getLocalBounds().getCentre());
+        runMessageLoopUntil ([this] { return editor->slotMenuCallout != nullptr; }, 2000);
+        settle (40);
+        auto* box = editor->slotMenuCallout.getComponent();
+        return box != nullptr ? findDescendant<OrvDialog::OrvStateMenu> (*box) : nullptr;
+    };
+
+    auto* menuB = rightClick (editor->slotBButton);
+    ASSERT_NE (menuB, nullptr);
+    EXPECT_EQ (menuB->firstRowButton.getButtonText(), "Copy B to A");
+    EXPECT_EQ (menuB->copyButton.getButtonText(), "Copy state");
+    EXPECT_EQ (menuB->pasteButton.getButtonText(), "Paste state");
+    EXPECT_EQ (menuB->resetButton.getButtonText(), "Reset to default");
+    EXPECT_FALSE (menuB->pasteButton.isEnabled()) << "nothing copied yet";
+    editor->dismissActiveCallout();
+    settle (300);
+
+    struct Case
+    {
+        const char* what;
+        BarButton* anchor;
+        std::function<BarButton& (OrvDialog::OrvStateMenu&)> row;
+        std::function<void()> check;
+    };
+
+    const Case cases[] {
+        { "Copy A to B", &editor->slotAButton, [] (OrvDialog::OrvStateMenu& m) -> BarButton& { return m.firstRowButton; },
+          [this] {
+              juce::MemoryBlock b;
+              processor->getSlotState (1, b);
+              EXPECT_TRUE (juce::AudioProcessor::getXmlFromBinary (b.getData(), (int) b.getSize())
+                               ->toString()
+                               .contains ("\"Mix\" value=\"0.4"));
+          } },
+        { "Copy state", &editor->slotAButton, [] (OrvDialog::OrvStateMenu& m) -> BarButton& { return m.copyButton; },
+          [this] { EXPECT_TRUE (getStateClipboard().canPasteInto (*processor)); } },
+        { "Reset to default", &editor->slotAButton, [] (OrvDialog::OrvStateMenu& m) -> BarButton& { return m.resetButton; },
+          [this] {
+              EXPECT_FLOAT_EQ (plainValue ("Mix"), 1.0f);
+              EXPECT_TRUE (labelBecomes (" Default "));
+          } },
+        { "Paste state", &editor->slotAButton, [] (OrvDialog::OrvStateMenu& m) -> BarButton& { return m.pasteButton; },
+          [this] { EXPECT_NEAR (plainValue ("Mix"), 0.4f, 1e-6f); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto* menu = rightClick (*c.anchor);
+        ASSERT_NE (menu, nullptr);
+        clickCentreOf (c.row (*menu));
+        runMessageLoopUntil ([this] { return editor->slotMenuCallout == nullptr; }, 2000);
+        settle (300);
+        c.check();
+        EXPECT_EQ (plainValue ("Bypass"), 1.0f);
+    }
+}
+} // namespace
