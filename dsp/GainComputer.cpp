@@ -1,76 +1,10 @@
 #include "dsp/GainComputer.h"
 
 #include "dsp/DriftTrack.h"
-#include "dsp/MathPolicies.h"
 
-namespace
-{
-float dB (float gain) noexcept { return gainToDecibelsFloored (gain, -100.0f); }
+#include "dsp/GainLaws.h"
 
-// The Detail boost state s moves toward the target with a one-pole, its steps
-// limited to the rise and fall rates.
-struct DetailSlew
-{
-    float riseCoef, releaseCoef, fallStepDb, riseStepDb;
-
-    float step (float& s, float targetDb) const noexcept
-    {
-        const auto tau = std::clamp (targetDb, 0.0f, 12.0f);
-
-        if (tau == 0.0f && s == 0.0f)
-            return 0.0f; // at rest: the step would be exactly 0
-
-        const auto coefficient = tau > s ? riseCoef : releaseCoef;
-        const auto delta = std::clamp ((1.0f - coefficient) * (tau - s), -fallStepDb, riseStepDb);
-        s = std::clamp (s + delta, 0.0f, 12.0f);
-        return s;
-    }
-};
-
-// Math::gainFromDb, without the conversion for the common 0 dB.
-template <typename Math>
-float gainFromDbSkippingUnity (float dBValue) noexcept
-{
-    return dBValue == 0.0f ? 1.0f : Math::gainFromDb (dBValue);
-}
-
-// The level of a gain clamped to 1e-12..1 in dB, without the conversion for
-// a gain of 1 (no reduction), whose level is exactly 0 dB.
-template <typename Math>
-float reductionDb (float gain) noexcept
-{
-    const auto clamped = std::clamp (gain, 1.0e-12f, 1.0f);
-    return clamped == 1.0f ? 0.0f : Math::dbFromGain (clamped);
-}
-
-// A detector's envelope in dB; in silence the envelope stops moving, and so
-// does the conversion.
-template <typename Math>
-float envelopeDb (RememberedResult& memo, const EnvelopeDetector& d) noexcept
-{
-    return memo.get (d.envelope + 1.0e-12f, [] (float g) { return Math::dbFromGain (g); });
-}
-
-template <typename Math>
-float hardKneeGain (float levelDb, float thresholdDb, float ratio) noexcept
-{
-    return levelDb > thresholdDb ? Math::gainFromDb ((levelDb - thresholdDb) / ratio + thresholdDb - levelDb) : 1.0f;
-}
-
-template <typename Math>
-float softKneeGain (float levelDb, float thresholdDb, float ratio, float kneeDb) noexcept
-{
-    return Math::gainFromDb (softKneeGainDb (levelDb, thresholdDb, ratio, kneeDb));
-}
-
-float vintageGainStep (float stateDb, float targetDb, float attackCoef, float releaseCoef) noexcept
-{
-    const auto coefficient = stateDb > targetDb ? attackCoef : releaseCoef;
-    return coefficient * (stateDb - targetDb) + targetDb;
-}
-
-float vintageLevel (float s, float g) noexcept { return 0.3f * std::abs (s * g) + 0.7f * std::abs (s); }
-} // namespace
+using namespace gainLaws;
 
 //==============================================================================
 void GainComputer::prepare (double rate, int capacity, const BlockControls& c)
@@ -103,8 +37,11 @@ void GainComputer::prepare (double rate, int capacity, const BlockControls& c)
     resetSmoother (linkSmoother, rate, fast, c.dualMonoOn ? 0.0f : 1.0f);
 
     detailPerSample.resize ((size_t) capacity, 0.0f);
-    linkPerSample.resize ((size_t) capacity, 0.0f);
+    linkPerSample.resize ((size_t) capacity + 4, 0.0f); // read four at a time
     vintageRamp.resize ((size_t) capacity, 0.0f);
+
+    for (auto& l : levels)
+        l.resize ((size_t) capacity + 4, 0.0f);
 }
 
 void GainComputer::reset() noexcept
@@ -237,6 +174,8 @@ void GainComputer::process (const float* const* sideChain, float* const* gains, 
         processMono<Math> (sideChain, gains, detailGains, n, c, track, drift);
     else if (vintageActive)
         processStereo<Math, true> (sideChain, gains, detailGains, n, c, track, drift);
+    else if constexpr (std::is_same_v<Math, FastMath>)
+        processStereoInPasses (sideChain, gains, detailGains, n, c, track, drift);
     else
         processStereo<Math, false> (sideChain, gains, detailGains, n, c, track, drift);
 }

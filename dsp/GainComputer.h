@@ -48,6 +48,19 @@ private:
     template <typename Math, bool vintage>
     void processStereo (const float* const* sideChain, float* const* gains, float* const* detailGains, int n,
                         const BlockControls& c, const DetectorCoefficientTrack& track, AnalogueDrift& drift) noexcept;
+    // The stereo path without Vintage, in passes over the block: the detectors
+    // sample by sample, then the level conversions and the knee four samples
+    // at a time, then Detail's slew where it is active.
+    void processStereoInPasses (const float* const* sideChain, float* const* gains, float* const* detailGains, int n,
+                                const BlockControls& c, const DetectorCoefficientTrack& track,
+                                AnalogueDrift& drift) noexcept;
+    void runDetectorPass (const float* const* sideChain, int n, const BlockControls& c,
+                          const DetectorCoefficientTrack& track) noexcept;
+    void runKneePass (float* const* gains, int n, bool channelLevelsNeeded, const PerSampleValues& link,
+                      const DetectorCoefficientTrack& track) noexcept;
+    void runDetailPass (float* const* detailGains, int n, const PerSampleValues& link,
+                        const DetectorCoefficientTrack& track) noexcept;
+
     template <typename Math>
     void processMono (const float* const* sideChain, float* const* gains, float* const* detailGains, int n,
                       const BlockControls& c, const DetectorCoefficientTrack& track, AnalogueDrift& drift) noexcept;
@@ -85,5 +98,9 @@ private:
 
     // Per-sample control values while their smoothers ramp.
     std::vector<float> detailPerSample, linkPerSample, vintageRamp;
+
+    // The block-wise passes' envelopes of the linked and the two channel
+    // detectors, turned into levels in dB in place.
+    std::array<std::vector<float>, 3> levels;
     bool detailRamping = false, linkRamping = false;
 };

@@ -123,8 +123,21 @@ void Limiter::process (const juce::dsp::AudioBlock<float>& block, const PerSampl
         {
             constexpr bool isSettled = decltype (settledTag)::value;
 
+            // At rest (every gain 1) a settled limiter with the link at an end
+            // gives a sample at or below the ceiling back as x + 0, and stays
+            // at rest: (1 - r) + r is exactly 1.
+            const auto quietSkipAllowed = isSettled && settledOn == 1.0f && (settledLink == 1.0f || settledLink == 0.0f);
+            auto atRest = _mm_movemask_ps (_mm_cmpeq_ps (g4.v, one.v)) == 0xF;
+
             for (int i = 0; i < n; ++i)
             {
+                if (quietSkipAllowed && atRest && std::max (std::abs (x0[i]), std::abs (x1[i])) <= ceiling)
+                {
+                    x0[i] += 0.0f;
+                    x1[i] += 0.0f;
+                    continue;
+                }
+
                 const auto rel = broadcast (isSettled ? settledRelease : release.next());
                 const auto on = isSettled ? settledOn : onAmount.getNextValue();
                 const auto L = std::clamp (isSettled ? settledLink : link[i], 0.0f, 1.0f);
@@ -134,6 +147,7 @@ void Limiter::process (const juce::dsp::AudioBlock<float>& block, const PerSampl
                 auto g = select (greaterThan (peaks, ceil4), ceil4 / max (tiny, peaks), one);
                 g = select (greaterOrEqual (g, g4), (one - rel) * g + rel * g4, g);
                 g4 = g;
+                atRest = _mm_movemask_ps (_mm_cmpeq_ps (g4.v, one.v)) == 0xF;
 
                 const auto a = set (a0, a1);
                 const Lanes linked { _mm_shuffle_ps (g.v, g.v, _MM_SHUFFLE (2, 2, 2, 2)) };

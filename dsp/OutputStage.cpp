@@ -225,7 +225,14 @@ void OutputStage::process (const juce::dsp::AudioBlock<float>& block, const floa
                                        || track.current().allMode > 1.0e-6f;
         const auto transformerEngaged = r.outputTransformer.ramping() || r.outputTransformer.constant > 1.0e-6f;
 
-        if (saturationEngaged)
+        if (! saturationEngaged && ! r.outputTransformer.ramping() && ! r.outputGain.ramping())
+        {
+            if (transformerEngaged)
+                processStereoSettled<true> (block, gains, detailGains, r, track, drift);
+            else
+                processStereoSettled<false> (block, gains, detailGains, r, track, drift);
+        }
+        else if (saturationEngaged)
         {
             if (transformerEngaged)
                 processStereo<true, true> (block, gains, detailGains, r, track, drift);
@@ -320,6 +327,95 @@ void OutputStage::processStereo (const juce::dsp::AudioBlock<float>& block, cons
 
         const auto gainOut = broadcast ((stage.allModeGain - 1.0f) * allMode + 1.0f) * Lanes { _mm_cvtpd_ps (u) } * dOut
                              * broadcast (r.outputGain[i]) * broadcast (vMakeup);
+        x[0][i] = left (gainOut);
+        x[1][i] = right (gainOut);
+    }
+
+    transformerDrift.storeInto (drift, AnalogueDrift::outputTransformer);
+    outputDrift.storeInto (drift, AnalogueDrift::output);
+    filters.transfer (colourFilters, vintageHarmonicsLowPass, false);
+}
+
+namespace
+{
+// padeTanh (1.04 d x g) / 1.04 for four samples of one channel, as the
+// per-sample stage computes it.
+void saturateFour (float* x, const float* g, const float* d, int count) noexcept
+{
+    using namespace stereo;
+    alignas (16) float xs[4] {}, gs[4] {}, ds[4] {};
+
+    for (int j = 0; j < count; ++j)
+    {
+        xs[j] = x[j];
+        gs[j] = g[j];
+        ds[j] = d[j];
+    }
+
+    const auto y = Lanes { _mm_load_ps (xs) } * Lanes { _mm_load_ps (gs) };
+    const auto m = padeTanh (broadcast (1.04f) * (Lanes { _mm_load_ps (ds) } * y)) / broadcast (1.04f);
+    _mm_store_ps (xs, m.v);
+
+    for (int j = 0; j < count; ++j)
+        x[j] = xs[j];
+}
+
+// A filter whose coefficients are the identity and whose state is at rest
+// gives its input back exactly.
+bool isRestingIdentity (const Biquad<double>& f) noexcept
+{
+    const auto& c = f.coefficients.c;
+    return c[0] == 1.0 && c[1] == c[3] && c[2] == c[4] && f.s1 == 0.0 && f.s2 == 0.0;
+}
+} // namespace
+
+// All controls settled and the saturators beyond the plain one held off: the
+// saturation runs four samples at a time per channel, then the filters.
+template <bool transformerEngaged>
+void OutputStage::processStereoSettled (const juce::dsp::AudioBlock<float>& block, const float* const* gains,
+                                        const float* const* detail, const Ramps& r,
+                                        const DetectorCoefficientTrack& track, AnalogueDrift& drift) noexcept
+{
+    using namespace stereo;
+    const auto n = (int) block.getNumSamples();
+    float* x[2] { block.getChannelPointer (0), block.getChannelPointer (1) };
+
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < n; i += 4)
+            saturateFour (x[k] + i, gains[k] + i, detail[k] + i, std::min (4, n - i));
+
+    const auto skipPresence = isRestingIdentity (colourFilters[0].drivePresence)
+                              && isRestingIdentity (colourFilters[1].drivePresence);
+    DriftTrack2 transformerDrift (drift, AnalogueDrift::outputTransformer);
+    DriftTrack2 outputDrift (drift, AnalogueDrift::output);
+    StereoColourFilters filters;
+    filters.transfer (colourFilters, vintageHarmonicsLowPass, true);
+    auto& [harmonics, presence, lowBell, midBell, transformerShelf, depthShelf, tiltLow, tiltHigh] = filters.pairs;
+
+    const auto tOut = r.outputTransformer.constant;
+    const auto transformerOn = transformerEngaged && tOut > 1.0e-6f;
+    const auto tt = _mm_set1_pd ((double) tOut), rest = _mm_sub_pd (_mm_set1_pd (1.0), tt);
+    const auto allModeFactor = broadcast ((blockStage.allModeGain - 1.0f) * track.current().allMode + 1.0f);
+    const auto outGain = broadcast (r.outputGain.constant), makeup = broadcast (vintageMakeup);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto dOut = outputDrift.next();
+        const auto dTransformer = transformerDrift.next();
+        const auto m = _mm_cvtps_pd (set (x[0][i], x[1][i]).v);
+        auto u = skipPresence ? m : presence.processSample (m);
+
+        if (transformerOn)
+        {
+            const auto e = transformerShelf.processSample (
+                midBell.processSample (lowBell.processSample (_mm_mul_pd (u, _mm_cvtps_pd (dTransformer.v)))));
+            u = _mm_add_pd (_mm_mul_pd (tt, e), _mm_mul_pd (rest, u));
+        }
+
+        u = depthShelf.processSample (u);
+        u = tiltHigh.processSample (tiltLow.processSample (u));
+
+        const auto gainOut = allModeFactor * Lanes { _mm_cvtpd_ps (u) } * dOut * outGain * makeup;
         x[0][i] = left (gainOut);
         x[1][i] = right (gainOut);
     }

@@ -40,6 +40,10 @@ private:
     void processStereo (const juce::dsp::AudioBlock<float>& block, const float* const* gains,
                         const float* const* detailGains, const Ramps& r, const DetectorCoefficientTrack& track,
                         AnalogueDrift& drift) noexcept;
+    template <bool transformerEngaged>
+    void processStereoSettled (const juce::dsp::AudioBlock<float>& block, const float* const* gains,
+                               const float* const* detailGains, const Ramps& r, const DetectorCoefficientTrack& track,
+                               AnalogueDrift& drift) noexcept;
     void processMono (const juce::dsp::AudioBlock<float>& block, const float* const* gains,
                       const float* const* detailGains, const Ramps& r, const DetectorCoefficientTrack& track,
                       AnalogueDrift& drift) noexcept;

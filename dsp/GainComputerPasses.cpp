@@ -1,0 +1,214 @@
+#include "dsp/DriftTrack.h"
+#include "dsp/GainComputer.h"
+#include "dsp/GainLaws.h"
+
+using namespace gainLaws;
+
+namespace
+{
+enum LevelRow
+{
+    linkedLevels,
+    channel0Levels,
+    channel1Levels
+};
+
+// Four values of a per-sample control, or the settled one four times.
+__m128 load4 (const PerSampleValues& v, int i) noexcept
+{
+    return v.ramping() ? _mm_loadu_ps (v.values + i) : _mm_set1_ps (v.constant);
+}
+
+// A field of the records of samples i..i+3 (the last sample's past the end).
+__m128 recordField4 (const DetectorCoefficientTrack& track, int i, int n, float DetectorCoefficients::*field) noexcept
+{
+    const auto at = [&] (int k) { return track.at (std::min (k, n - 1)).*field; };
+    return _mm_set_ps (at (i + 3), at (i + 2), at (i + 1), at (i));
+}
+} // namespace
+
+void GainComputer::processStereoInPasses (const float* const* sideChain, float* const* gains, float* const* detailGains,
+                                          int n, const BlockControls& c, const DetectorCoefficientTrack& track,
+                                          AnalogueDrift& drift) noexcept
+{
+    const auto linkValues = link();
+
+    // Per-channel levels are only needed while the link is not complete.
+    const auto channelLevelsNeeded = linkValues.ramping() || ! (linkValues.constant == 1.0f);
+
+    runDetectorPass (sideChain, n, c, track);
+
+    // The drift gains of the block go into the gain rows, which the knee
+    // pass then scales.
+    for (int k = 0; k < 2; ++k)
+    {
+        DriftTrack grDrift (drift, AnalogueDrift::gainReduction, k);
+
+        for (int i = 0; i < n; ++i)
+            gains[k][i] = grDrift.next();
+
+        grDrift.storeInto (drift, AnalogueDrift::gainReduction, k);
+    }
+
+    runKneePass (gains, n, channelLevelsNeeded, linkValues, track);
+
+    for (int k = 0; k < 2; ++k)
+    {
+        const auto ku = (size_t) k;
+
+        for (int i = 0; i < n && vintageRampCounters[ku] > 0; ++i)
+            gains[k][i] = applyVintageSwitchRamp (k, gains[k][i]);
+
+        auto smallestGain = smallest[ku];
+
+        for (int i = 0; i < n; ++i)
+            smallestGain = std::min (smallestGain, gains[k][i]);
+
+        smallest[ku] = smallestGain;
+
+        if (n > 0)
+            lastChannelGains[ku] = gains[k][n - 1];
+    }
+
+    runDetailPass (detailGains, n, linkValues, track);
+}
+
+void GainComputer::runDetectorPass (const float* const* s, int n, const BlockControls& c,
+                                    const DetectorCoefficientTrack& track) noexcept
+{
+    ReleaseShapeCurve curve = releaseShapeCurveCache;
+    auto ctx = makeReleaseContext (c, curve, false);
+    auto linked = linkedDetector;
+    auto channel = channelDetectors;
+    float* out[3] { levels[linkedLevels].data(), levels[channel0Levels].data(), levels[channel1Levels].data() };
+
+    for (int i = 0; i < n; ++i)
+    {
+        ctx.record = &track.at (i);
+        ctx.shapeRamping = releaseShapeSmoother.isSmoothing();
+
+        if (ctx.shapeRamping)
+            curve = makeReleaseShapeCurve (releaseShapeSmoother.getNextValue());
+
+        const auto level0 = std::abs (s[0][i]), level1 = std::abs (s[1][i]);
+        linkedDetectorStep (linked, std::max (level0, level1), false, ctx);
+        channelDetectorStep (channel[0], level0, false, ctx);
+        channelDetectorStep (channel[1], level1, false, ctx);
+        out[0][i] = linked.envelope;
+        out[1][i] = channel[0].envelope;
+        out[2][i] = channel[1].envelope;
+    }
+
+    linkedDetector = linked;
+    channelDetectors = channel;
+}
+
+void GainComputer::runKneePass (float* const* gains, int n, bool channelLevelsNeeded, const PerSampleValues& link,
+                                const DetectorCoefficientTrack& track) noexcept
+{
+    const auto rows = channelLevelsNeeded ? 3 : 1;
+    const auto perSampleRecords = track.variesPerSample();
+    const auto settledT = _mm_set1_ps (track.current().thresholdDb);
+    const auto settledR = _mm_set1_ps (track.current().ratio);
+    const auto floor = _mm_set1_ps (1.0e-12f), one = _mm_set1_ps (1.0f);
+
+    // The rows are padded by four, so the last group of four reads and writes
+    // inside them; each sample's result depends on that sample alone.
+    for (int i = 0; i < n; i += 4)
+    {
+        __m128 dB[3];
+
+        for (int r = 0; r < rows; ++r)
+        {
+            auto* row = levels[(size_t) r].data() + i;
+            dB[r] = FastMath::dbFromGain (_mm_add_ps (_mm_loadu_ps (row), floor));
+            _mm_storeu_ps (row, dB[r]);
+        }
+
+        const auto T = perSampleRecords ? recordField4 (track, i, n, &DetectorCoefficients::thresholdDb) : settledT;
+        const auto R = perSampleRecords ? recordField4 (track, i, n, &DetectorCoefficients::ratio) : settledR;
+        const auto gL = hardKneeGains (dB[0], T, R);
+        __m128 g[2] { gL, gL };
+
+        if (channelLevelsNeeded)
+        {
+            const auto L = load4 (link, i);
+            const auto fullyLinked = _mm_cmpeq_ps (L, one);
+
+            for (int k = 0; k < 2; ++k)
+            {
+                const auto mixed = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (one, L), hardKneeGains (dB[k + 1], T, R)),
+                                               _mm_mul_ps (L, gL));
+                g[k] = _mm_or_ps (_mm_and_ps (fullyLinked, gL), _mm_andnot_ps (fullyLinked, mixed));
+            }
+        }
+
+        for (int k = 0; k < 2; ++k)
+        {
+            alignas (16) float lanes[4];
+            _mm_store_ps (lanes, g[k]);
+
+            for (int j = 0; j < 4 && i + j < n; ++j)
+                gains[k][i + j] *= lanes[j];
+        }
+    }
+}
+
+void GainComputer::runDetailPass (float* const* detailOut, int n, const PerSampleValues& link,
+                                  const DetectorCoefficientTrack& track) noexcept
+{
+    DetailSlew slew { detailRiseCoef, slowReleaseCoef, detailFallStepDb, detailRiseStepDb };
+
+    if (n > 0)
+        slowReleaseCoef = track.at (n - 1).slowReleaseCoef;
+
+    // Without Detail and with its boost at rest, every Detail gain is 1.
+    const auto detailActive = detailRamping || blockDetailCurve.detail > 1.0e-6f;
+
+    if (! detailActive && detailGainsDb[0] == 0.0f && detailGainsDb[1] == 0.0f)
+    {
+        detailGainValues = { 1.0f, 1.0f };
+        std::fill (detailOut[0], detailOut[0] + n, 1.0f);
+        std::fill (detailOut[1], detailOut[1] + n, 1.0f);
+        return;
+    }
+
+    const float* dB[3] { levels[linkedLevels].data(), levels[channel0Levels].data(), levels[channel1Levels].data() };
+    auto boostGains = detailGainValues;
+    auto boostDb = detailGainsDb;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto& rec = track.at (i);
+        slew.releaseCoef = rec.slowReleaseCoef;
+        const auto T = rec.thresholdDb;
+        const auto L = link[i];
+        const auto fullyLinked = L == 1.0f;
+        const auto eL = dB[0][i];
+        const float e[2] { fullyLinked ? eL : dB[1][i], fullyLinked ? eL : dB[2][i] };
+        const auto& detail = detailRamping ? makeDetailCurve (detailPerSample[(size_t) i]) : blockDetailCurve;
+        const auto bL = detailBoostDb (eL, T, detail);
+
+        if (L >= 0.999f)
+        {
+            const auto t0 = fullyLinked ? bL : (1.0f - L) * detailBoostDb (e[0], T, detail) + L * bL;
+            boostGains[0] = gainFromDbSkippingUnity<FastMath> (slew.step (boostDb[0], t0));
+            boostDb[1] = boostDb[0];
+            boostGains[1] = boostGains[0];
+        }
+        else
+        {
+            for (int k = 0; k < 2; ++k)
+            {
+                const auto tk = (1.0f - L) * detailBoostDb (e[k], T, detail) + L * bL;
+                boostGains[(size_t) k] = gainFromDbSkippingUnity<FastMath> (slew.step (boostDb[(size_t) k], tk));
+            }
+        }
+
+        detailOut[0][i] = boostGains[0];
+        detailOut[1][i] = boostGains[1];
+    }
+
+    detailGainValues = boostGains;
+    detailGainsDb = boostDb;
+}

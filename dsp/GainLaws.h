@@ -1,0 +1,85 @@
+#pragma once
+
+#include "dsp/EnvelopeDetector.h"
+#include "dsp/MathPolicies.h"
+
+// The gain computer's per-sample laws, shared by its per-sample and its
+// block-wise passes.
+namespace gainLaws
+{
+inline float dB (float gain) noexcept { return gainToDecibelsFloored (gain, -100.0f); }
+
+// The Detail boost state s moves toward the target with a one-pole, its steps
+// limited to the rise and fall rates.
+struct DetailSlew
+{
+    float riseCoef, releaseCoef, fallStepDb, riseStepDb;
+
+    float step (float& s, float targetDb) const noexcept
+    {
+        const auto tau = std::clamp (targetDb, 0.0f, 12.0f);
+
+        if (tau == 0.0f && s == 0.0f)
+            return 0.0f; // at rest: the step would be exactly 0
+
+        const auto coefficient = tau > s ? riseCoef : releaseCoef;
+        const auto delta = std::clamp ((1.0f - coefficient) * (tau - s), -fallStepDb, riseStepDb);
+        s = std::clamp (s + delta, 0.0f, 12.0f);
+        return s;
+    }
+};
+
+// Math::gainFromDb, without the conversion for the common 0 dB.
+template <typename Math>
+float gainFromDbSkippingUnity (float dBValue) noexcept
+{
+    return dBValue == 0.0f ? 1.0f : Math::gainFromDb (dBValue);
+}
+
+// The level of a gain clamped to 1e-12..1 in dB, without the conversion for
+// a gain of 1 (no reduction), whose level is exactly 0 dB.
+template <typename Math>
+float reductionDb (float gain) noexcept
+{
+    const auto clamped = std::clamp (gain, 1.0e-12f, 1.0f);
+    return clamped == 1.0f ? 0.0f : Math::dbFromGain (clamped);
+}
+
+// A detector's envelope in dB; in silence the envelope stops moving, and so
+// does the conversion.
+template <typename Math>
+float envelopeDb (RememberedResult& memo, const EnvelopeDetector& d) noexcept
+{
+    return memo.get (d.envelope + 1.0e-12f, [] (float g) { return Math::dbFromGain (g); });
+}
+
+template <typename Math>
+float hardKneeGain (float levelDb, float thresholdDb, float ratio) noexcept
+{
+    return levelDb > thresholdDb ? Math::gainFromDb ((levelDb - thresholdDb) / ratio + thresholdDb - levelDb) : 1.0f;
+}
+
+template <typename Math>
+float softKneeGain (float levelDb, float thresholdDb, float ratio, float kneeDb) noexcept
+{
+    return Math::gainFromDb (softKneeGainDb (levelDb, thresholdDb, ratio, kneeDb));
+}
+
+// hardKneeGain<FastMath> for four levels at once, lane by lane the same
+// arithmetic.
+inline __m128 hardKneeGains (__m128 levelDb, __m128 thresholdDb, __m128 ratio) noexcept
+{
+    const auto gainDb = _mm_sub_ps (_mm_add_ps (_mm_div_ps (_mm_sub_ps (levelDb, thresholdDb), ratio), thresholdDb), levelDb);
+    const auto above = _mm_cmpgt_ps (levelDb, thresholdDb);
+    return _mm_or_ps (_mm_and_ps (above, FastMath::gainFromDb (gainDb)), _mm_andnot_ps (above, _mm_set1_ps (1.0f)));
+}
+
+inline float vintageGainStep (float stateDb, float targetDb, float attackCoef, float releaseCoef) noexcept
+{
+    const auto coefficient = stateDb > targetDb ? attackCoef : releaseCoef;
+    return coefficient * (stateDb - targetDb) + targetDb;
+}
+
+inline float vintageLevel (float s, float g) noexcept { return 0.3f * std::abs (s * g) + 0.7f * std::abs (s); }
+} // namespace gainLaws
+
