@@ -4,8 +4,9 @@
 
 # Sanitizer stages, one per line:
 #   name|compiler (gcc or clang)|-fsanitize list|ctest label|targets to build
+# (The ThreadSanitizer stage has a function of its own below: it needs the
+# plug-in bundle, which these lean stages do not build.)
 SANITIZER_STAGES=(
-  "tsan|gcc|thread|threading|varko_threading_tests"
 )
 
 # Fuzz targets (fuzz/CMakeLists.txt), each run on its seed corpus
@@ -58,12 +59,17 @@ run_asan_stage() {
     cd "$dir"
     log "running the unit tests under asan, leak checks on"
     DISPLAY=":9999" run_ctest --output-on-failure -j "$JOBS" --timeout 900 -L '^unit$'
-    # LeakSanitizer's exit-time tracer at times crashes (signal 11) in processes
-    # that have loaded the instrumented bundle, failing tests that passed. The
-    # integration tests run with address and UB checks but no leak check; leaks
-    # in the plug-in's code are still caught by the unit tests and the fuzzers.
-    log "running the integration tests under asan, leak checks off"
-    ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" DISPLAY=":9999" \
+    # The bundle's thread_locals (JUCE's and the VST3 client's) live in glibc's
+    # dynamic TLS, which these processes allocate for every thread that touches
+    # them. GCC 12's sanitizer runtime intercepts __tls_get_addr and, when such
+    # a block happens to start 16 bytes past a page boundary, takes it for a
+    # pre-2.25 glibc block with a header and reads a "range" out of the heap
+    # bytes in front of it; LeakSanitizer's exit-time tracer then scans that
+    # range and dies on signal 11 (the guess is the runtime's, not glibc's). Without
+    # the interception the blocks are ordinary heap memory that the leak scan
+    # still reaches through glibc's thread structures, so the leak check stays on.
+    log "running the integration tests under asan, leak checks on"
+    ASAN_OPTIONS="$ASAN_OPTIONS:intercept_tls_get_addr=0" DISPLAY=":9999" \
       run_ctest --output-on-failure -j "$JOBS" --timeout 900 -L '^integration$'
   )
 }
@@ -94,7 +100,7 @@ run_sanitizer_stage() {
 # instrumented plug-in bundle loaded by JUCE's VST3 hosting, the conformance
 # tests (automation from other threads while audio runs, state saved and
 # restored while processing, many instances on many threads).
-TSAN_INTEGRATION_TESTS='^(Conformance|ConformanceChannels|LimiterCeiling)'
+TSAN_INTEGRATION_TESTS='^(Conformance|[A-Za-z]+/ConformanceChannels|[A-Za-z]+/LimiterCeiling)\.'
 run_tsan_stage() {
   local dir="$ROOT/build/tsan"
   mkdir -p "$dir"
@@ -111,8 +117,14 @@ run_tsan_stage() {
     export DISPLAY=":9999" # no X server: these tests open no window
     log "running the threading tests under tsan"
     run_without_aslr ctest --output-on-failure -L '^threading$' -j "$JOBS" --timeout 900 2>&1 | tee -a "$CTEST_SUMMARY"
+    # JUCE's VST3 client takes a MessageManagerLock on the message thread for
+    # every component it builds, and such a lock never leaves its entry mutex
+    # (see the suppression file). ThreadSanitizer's deadlock detector keeps
+    # each of those as held by the message thread and aborts once it tracks 64
+    # of them, so lock-order checking stays with the threading tests; races
+    # are checked here as everywhere.
     log "running the conformance tests under tsan, through the instrumented bundle"
-    run_without_aslr ctest --output-on-failure -L '^integration$' -R "$TSAN_INTEGRATION_TESTS" -j "$JOBS" \
+    TSAN_OPTIONS="$TSAN_OPTIONS detect_deadlocks=0" run_without_aslr ctest --output-on-failure -L '^integration$' -R "$TSAN_INTEGRATION_TESTS" -j "$JOBS" \
       --timeout 900 2>&1 | tee -a "$CTEST_SUMMARY"
   )
 }
