@@ -54,7 +54,11 @@ void VarkoAudioProcessorEditor::buttonClicked (juce::Button* button)
     if (closing.load() || button == nullptr)
         return;
 
-    if (dynamic_cast<BarButton*> (button) != nullptr && button != &presetNameButton)
+    // Buttons whose attachment follows a slot switch or a preset load report
+    // a click too; only the button the user clicked flashes.
+    const auto followsTheEditor = programmaticChangeDepth.load() > 0 || presetLoadInProgress.load();
+
+    if (dynamic_cast<BarButton*> (button) != nullptr && button != &presetNameButton && ! followsTheEditor)
         flashButton (*button, clickFlashStrength);
 
     if (button == &advancedButton)

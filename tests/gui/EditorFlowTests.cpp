@@ -19,11 +19,6 @@ const juce::KeyPress shiftRight (juce::KeyPress::rightKey, juce::ModifierKeys::s
 const juce::KeyPress shiftLeft (juce::KeyPress::leftKey, juce::ModifierKeys::shiftModifier, 0);
 const juce::KeyPress returnKey (juce::KeyPress::returnKey);
 
-juce::KeyPress letter (char c)
-{
-    return juce::KeyPress ((int) juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) c), {}, (juce::juce_wchar) c);
-}
-
 class EditorFlows : public EditorTestWindow
 {
 protected:
@@ -34,14 +29,8 @@ protected:
         if (IsSkipped())
             return;
 
-        openEditor();
-        ASSERT_TRUE (focusWindow (*editor));
-        editor->grabKeyboardFocus();
-        settle();
+        openFocusedEditor();
     }
-
-    // Lets the editor's poller, timers and posted steps run.
-    void settle (int milliseconds = 80) { runMessageLoopFor (milliseconds); }
 
     juce::String presetLabel() const { return editor->presetNameButton.getButtonText(); }
 
@@ -52,8 +41,6 @@ protected:
     }
 
     juce::String activeKey() const { return processor->getSlotPresetPath (processor->getActiveSlot()); }
-
-    bool press (const juce::KeyPress& key) { return pressKey (*editor, key); }
 
     void typeText (const juce::String& text)
     {

@@ -5,6 +5,7 @@
 #include "gallery/EditorSnapshots.h"
 #include "ui/CardPainter.h"
 #include "ui/LedMeters.h"
+#include "ui/ModalTransitionHost.h"
 
 #include <BinaryData.h>
 
@@ -202,5 +203,38 @@ TEST_F (EditorSnapshot, OpenPanelsShowTheirCard)
         expectNear (pixel (c.state, outside), rgbOf (pixel ("editor-default", outside)), 1.0,
                     juce::String (c.state) + " outside");
     }
+}
+// The menus and the save dialog are drawn inside the window: over their own
+// area they replace what was there; the menus leave the rest as it was, the
+// dialog's scrim darkens it.
+TEST_F (EditorSnapshot, MenusAndTheSaveDialogShowOverTheWindow)
+{
+    struct Case
+    {
+        const char* state;
+        juce::Point<int> inside; // on the menu or dialog, clear of text
+        double scrimAlpha;
+    };
+
+    const Case cases[] {
+        { "editor-preset-menu", { 630, 300 }, 0.0 },
+        { "editor-slot-menu", { 750, 85 }, 0.0 },
+        { "editor-save-dialog", { 450, 140 }, Orvane::ui::ModalTransitionHost::fullScrimOpacity },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto drawn = rgbOf (pixel (c.state, c.inside));
+        const auto before = rgbOf (pixel ("editor-default", c.inside));
+        EXPECT_GT (std::abs (drawn.r - before.r) + std::abs (drawn.g - before.g) + std::abs (drawn.b - before.b), 30.0)
+            << c.state;
+
+        for (auto p : bareBackgroundPoints)
+            expectNear (pixel (c.state, p), over (juce::Colours::black, c.scrimAlpha, rgbOf (pixel ("editor-default", p))),
+                        2.0, juce::String (c.state) + " at " + p.toString());
+    }
+
+    // The state menu's rows are the plain grey buttons.
+    expectNear (pixel ("editor-slot-menu", { 750, 85 }), rgbOf (juce::Colour (0xFF383838)), 2.0, "state menu row");
 }
 } // namespace

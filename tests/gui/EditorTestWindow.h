@@ -46,6 +46,27 @@ protected:
         editor.reset();
     }
 
+    // Opens the editor, gives its window the keyboard focus and lets it settle.
+    VarkoAudioProcessorEditor& openFocusedEditor()
+    {
+        openEditor();
+        EXPECT_TRUE (focusWindow (*editor));
+        editor->grabKeyboardFocus();
+        settle();
+        return *editor;
+    }
+
+    // Lets the editor's poller, timers and posted steps run.
+    static void settle (int milliseconds = 80) { runMessageLoopFor (milliseconds); }
+
+    bool press (const juce::KeyPress& key) { return pressKey (*editor, key); }
+
+    static juce::KeyPress letter (char c)
+    {
+        return juce::KeyPress ((int) juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) c), {},
+                               (juce::juce_wchar) c);
+    }
+
     void setParameter (const char* id, float plainValue)
     {
         auto* parameter = processor->parameters.getParameter (id);

@@ -121,14 +121,51 @@ bool clickInfoPanelHitbox (juce::Component& editor, VarkoAudioProcessor&)
     return true;
 }
 
+VarkoAudioProcessorEditor* asVarkoEditor (juce::Component& editor)
+{
+    return dynamic_cast<VarkoAudioProcessorEditor*> (&editor);
+}
+
 bool showVoicingPanel (juce::Component& editor, VarkoAudioProcessor&)
 {
-    auto* varkoEditor = dynamic_cast<VarkoAudioProcessorEditor*> (&editor);
+    auto* varkoEditor = asVarkoEditor (editor);
 
     if (varkoEditor == nullptr)
         return false;
 
     varkoEditor->toggleVoicingPanel();
+    return true;
+}
+bool openPresetMenu (juce::Component& editor, VarkoAudioProcessor&)
+{
+    auto* varkoEditor = asVarkoEditor (editor);
+
+    if (varkoEditor == nullptr)
+        return false;
+
+    varkoEditor->showPresetMenu();
+    return varkoEditor->presetMenuCallout != nullptr;
+}
+
+bool openSlotMenuOfA (juce::Component& editor, VarkoAudioProcessor&)
+{
+    auto* varkoEditor = asVarkoEditor (editor);
+
+    if (varkoEditor == nullptr)
+        return false;
+
+    varkoEditor->showSlotMenu (0, varkoEditor->slotAButton);
+    return varkoEditor->slotMenuCallout != nullptr;
+}
+
+bool openSaveDialog (juce::Component& editor, VarkoAudioProcessor&)
+{
+    auto* varkoEditor = asVarkoEditor (editor);
+
+    if (varkoEditor == nullptr)
+        return false;
+
+    varkoEditor->requestSavePresetDialog();
     return true;
 }
 } // namespace
@@ -142,6 +179,9 @@ std::vector<EditorSnapshotState> editorSnapshotStates()
         { "editor-advanced", [] (VarkoAudioProcessor& p) { p.setAdvPanelOpen (true); }, {} },
         { "editor-voicing", {}, showVoicingPanel },
         { "editor-info", {}, clickInfoPanelHitbox },
+        { "editor-preset-menu", {}, openPresetMenu },
+        { "editor-slot-menu", {}, openSlotMenuOfA },
+        { "editor-save-dialog", {}, openSaveDialog },
     };
 }
 
