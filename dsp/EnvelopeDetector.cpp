@@ -1,5 +1,7 @@
 #include "dsp/EnvelopeDetector.h"
 
+#include "dsp/MathPolicies.h"
+
 namespace
 {
 enum class Side
@@ -72,7 +74,17 @@ int holdLength (const ReleaseContext& ctx, Side side, float holdScale) noexcept
 // release, growing as the envelope falls toward the level.
 // (Once the envelope is above the start level, q holds at 1, so the weight is
 // remembered.)
-float slowWeight (EnvelopeDetector& d, float level, const ReleaseShapeCurve& c, Side side) noexcept
+// The weight's 1 / (1 + e^(-4 (q^p - 1/2))) on the polynomial exp2 and log2.
+// It only blends two coefficients a hair apart, so its rounding stays far
+// below theirs.
+float fastSigmoidWeight (float q, float p) noexcept
+{
+    const auto qp = fastMath::exp2 (_mm_mul_ps (_mm_set_ss (p), fastMath::log2 (_mm_set_ss (std::max (q, 1.0e-30f)))));
+    const auto e = fastMath::exp2 (_mm_mul_ps (_mm_set_ss (-4.0f * 1.44269504f), _mm_sub_ps (qp, _mm_set_ss (0.5f))));
+    return 1.0f / (1.0f + _mm_cvtss_f32 (e));
+}
+
+float slowWeight (EnvelopeDetector& d, float level, const ReleaseShapeCurve& c, Side side, bool useFastMath) noexcept
 {
     const auto q =
         std::clamp (std::max (d.envelope - level, 0.0f) / std::max (d.releaseStart - level, 1.0e-9f), 0.0f, 1.0f);
@@ -83,7 +95,7 @@ float slowWeight (EnvelopeDetector& d, float level, const ReleaseShapeCurve& c, 
     {
         m.weightQ = q;
         m.weightP = p;
-        m.weight = 1.0f / (1.0f + std::exp (-4.0f * (std::pow (q, p) - 0.5f)));
+        m.weight = useFastMath ? fastSigmoidWeight (q, p) : 1.0f / (1.0f + std::exp (-4.0f * (std::pow (q, p) - 0.5f)));
     }
 
     return m.weight;
@@ -111,7 +123,7 @@ void blendedRelease (EnvelopeDetector& d, float level, const ReleaseContext& ctx
         rememberedTimeToCoefficient (d.memo.fastExp, std::max (0.01f, fastTime), ctx.fastReleaseFloor, ctx.sampleRate);
     const auto slowC =
         rememberedTimeToCoefficient (d.memo.slowExp, std::max (0.012f, slowTime), ctx.slowReleaseFloor, ctx.sampleRate);
-    const auto z = slowWeight (d, level, *ctx.curve, side);
+    const auto z = slowWeight (d, level, *ctx.curve, side, ctx.fastMath);
     const auto c = ((1.0f - z) * fastC + z * slowC) * mix + (1.0f - mix) * r.releaseCoef;
     d.envelope = c * (d.envelope - level) + level;
 }

@@ -41,6 +41,7 @@ struct ReleaseContext
     float speed = 0.5f, tail = 0.5f, dc = 0.5f;
     float fastReleaseFloor = 0.0f, slowReleaseFloor = 0.0f;
     float sampleRate = 44100.0f;
+    bool fastMath = false; // polynomial exp and pow in the release weights (see MathPolicies.h)
 };
 
 // Attack step for E < level: the normal one-pole, or in vintage mode a blend

@@ -188,6 +188,7 @@ void GainComputer::processStereo (const float* const* s, float* const* gainsOut,
 {
     ReleaseShapeCurve curve = releaseShapeCurveCache;
     auto ctx = makeReleaseContext (c, curve, false);
+    ctx.fastMath = std::is_same_v<Math, FastMath>;
     const auto linkValues = link();
 
     DriftTrack grDrift[2] { { drift, AnalogueDrift::gainReduction, 0 }, { drift, AnalogueDrift::gainReduction, 1 } };
@@ -307,23 +308,7 @@ void GainComputer::processStereo (const float* const* s, float* const* gainsOut,
             gainsOut[k][i] = g;
         }
 
-        const auto bL = detailBoostDb (eL, T, detail);
-
-        if (L >= 0.999f)
-        {
-            const auto t0 = fullyLinked ? bL : (1.0f - L) * detailBoostDb (e[0], T, detail) + L * bL;
-            boostGains[0] = gainFromDbSkippingUnity<Math> (slew.step (boostDb[0], t0));
-            boostDb[1] = boostDb[0];
-            boostGains[1] = boostGains[0];
-        }
-        else
-        {
-            for (int k = 0; k < 2; ++k)
-            {
-                const auto tk = (1.0f - L) * detailBoostDb (e[k], T, detail) + L * bL;
-                boostGains[(size_t) k] = gainFromDbSkippingUnity<Math> (slew.step (boostDb[(size_t) k], tk));
-            }
-        }
+        stereoDetailStep<Math> (slew, L, eL, e, T, detail, boostGains, boostDb);
 
         detailOut[0][i] = boostGains[0];
         detailOut[1][i] = boostGains[1];
@@ -351,6 +336,7 @@ void GainComputer::processMono (const float* const* sideChain, float* const* gai
     const auto* s = sideChain[0];
     ReleaseShapeCurve curve = releaseShapeCurveCache;
     auto ctx = makeReleaseContext (c, curve, c.releaseAltMode);
+    ctx.fastMath = std::is_same_v<Math, FastMath>;
 
     const auto vintage = vintageActive;
     auto& detector = channelDetectors[0];

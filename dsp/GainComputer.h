@@ -56,6 +56,8 @@ private:
                                 AnalogueDrift& drift) noexcept;
     void runDetectorPass (const float* const* sideChain, int n, const BlockControls& c,
                           const DetectorCoefficientTrack& track) noexcept;
+    bool runPlainDetectorLanes (const float* const* sideChain, int n, const BlockControls& c,
+                                const DetectorCoefficientTrack& track) noexcept;
     void runKneePass (float* const* gains, int n, bool channelLevelsNeeded, const PerSampleValues& link,
                       const DetectorCoefficientTrack& track) noexcept;
     void runDetailPass (float* const* detailGains, int n, const PerSampleValues& link,

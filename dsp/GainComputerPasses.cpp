@@ -73,11 +73,79 @@ void GainComputer::processStereoInPasses (const float* const* sideChain, float* 
     runDetailPass (detailGains, n, linkValues, track);
 }
 
+// The three detectors side by side in lanes (linked, channel 0, channel 1)
+// while every one of them runs its plain law: settled controls, the release
+// shape at its centre, a release short enough for the linked law to hold
+// nothing. Each lane computes exactly the scalar step, without a branch.
+bool GainComputer::runPlainDetectorLanes (const float* const* s, int n, const BlockControls& c,
+                                          const DetectorCoefficientTrack& track) noexcept
+{
+    const auto& rec = track.current();
+    const auto plain = ! track.variesPerSample() && releaseShapeCurveCache.centred && ! releaseShapeSmoother.isSmoothing()
+                       && rec.releaseMs <= (c.releaseAltMode ? 10.0f : 50.0f) && linkedDetector.holdSamples == 0;
+
+    if (! plain)
+        return false;
+
+    auto& linked = linkedDetector;
+    auto& ch = channelDetectors;
+    auto E = _mm_set_ps (0.0f, ch[1].envelope, ch[0].envelope, linked.envelope);
+    auto inRelease = _mm_castsi128_ps (_mm_set_epi32 (0, ch[1].inRelease ? -1 : 0, ch[0].inRelease ? -1 : 0,
+                                                      linked.inRelease ? -1 : 0));
+    auto start = _mm_set1_ps (linked.releaseStart);
+    auto anyAttack = _mm_setzero_ps();
+    const auto attackCoef = _mm_set1_ps (rec.attackCoef), releaseCoef = _mm_set1_ps (rec.releaseCoef);
+    const auto startFactor = _mm_set1_ps (0.45f), signBit = _mm_set1_ps (-0.0f);
+    float* out[3] { levels[linkedLevels].data(), levels[channel0Levels].data(), levels[channel1Levels].data() };
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto pair = _mm_andnot_ps (signBit, _mm_set_ps (0.0f, 0.0f, s[1][i], s[0][i]));
+        const auto larger = _mm_max_ps (pair, _mm_shuffle_ps (pair, pair, _MM_SHUFFLE (3, 2, 0, 1)));
+        // Lanes: max (|s0|, |s1|), |s0|, |s1|, 0.
+        const auto L = _mm_shuffle_ps (_mm_unpacklo_ps (larger, pair), pair, _MM_SHUFFLE (3, 1, 1, 0));
+        const auto attack = _mm_cmplt_ps (E, L);
+        const auto toRelease = _mm_andnot_ps (attack, _mm_andnot_ps (inRelease, _mm_castsi128_ps (_mm_set_epi32 (0, 0, 0, -1))));
+        const auto delta = _mm_sub_ps (E, L);
+        start = _mm_or_ps (_mm_and_ps (toRelease, _mm_add_ps (_mm_mul_ps (startFactor, delta), L)),
+                           _mm_andnot_ps (toRelease, start));
+        const auto coef = _mm_or_ps (_mm_and_ps (attack, attackCoef), _mm_andnot_ps (attack, releaseCoef));
+        E = _mm_add_ps (_mm_mul_ps (coef, delta), L);
+        inRelease = _mm_andnot_ps (attack, _mm_castsi128_ps (_mm_set1_epi32 (-1)));
+        anyAttack = _mm_or_ps (anyAttack, attack);
+
+        _mm_store_ss (out[0] + i, E);
+        _mm_store_ss (out[1] + i, _mm_shuffle_ps (E, E, _MM_SHUFFLE (1, 1, 1, 1)));
+        _mm_store_ss (out[2] + i, _mm_shuffle_ps (E, E, _MM_SHUFFLE (2, 2, 2, 2)));
+    }
+
+    alignas (16) float e[4];
+    _mm_store_ps (e, E);
+    const auto releasing = _mm_movemask_ps (inRelease), attacked = _mm_movemask_ps (anyAttack);
+    EnvelopeDetector* d[3] { &linked, &ch[0], &ch[1] };
+
+    for (int k = 0; k < 3; ++k)
+    {
+        d[k]->envelope = e[k];
+        d[k]->inRelease = (releasing >> k) & 1;
+
+        if ((attacked >> k) & 1)
+            d[k]->holdSamples = 0;
+    }
+
+    linked.releaseStart = _mm_cvtss_f32 (start);
+    return true;
+}
+
 void GainComputer::runDetectorPass (const float* const* s, int n, const BlockControls& c,
                                     const DetectorCoefficientTrack& track) noexcept
 {
+    if (runPlainDetectorLanes (s, n, c, track))
+        return;
+
     ReleaseShapeCurve curve = releaseShapeCurveCache;
     auto ctx = makeReleaseContext (c, curve, false);
+    ctx.fastMath = true;
     auto linked = linkedDetector;
     auto channel = channelDetectors;
     float* out[3] { levels[linkedLevels].data(), levels[channel0Levels].data(), levels[channel1Levels].data() };
@@ -187,23 +255,7 @@ void GainComputer::runDetailPass (float* const* detailOut, int n, const PerSampl
         const auto eL = dB[0][i];
         const float e[2] { fullyLinked ? eL : dB[1][i], fullyLinked ? eL : dB[2][i] };
         const auto& detail = detailRamping ? makeDetailCurve (detailPerSample[(size_t) i]) : blockDetailCurve;
-        const auto bL = detailBoostDb (eL, T, detail);
-
-        if (L >= 0.999f)
-        {
-            const auto t0 = fullyLinked ? bL : (1.0f - L) * detailBoostDb (e[0], T, detail) + L * bL;
-            boostGains[0] = gainFromDbSkippingUnity<FastMath> (slew.step (boostDb[0], t0));
-            boostDb[1] = boostDb[0];
-            boostGains[1] = boostGains[0];
-        }
-        else
-        {
-            for (int k = 0; k < 2; ++k)
-            {
-                const auto tk = (1.0f - L) * detailBoostDb (e[k], T, detail) + L * bL;
-                boostGains[(size_t) k] = gainFromDbSkippingUnity<FastMath> (slew.step (boostDb[(size_t) k], tk));
-            }
-        }
+        stereoDetailStep<FastMath> (slew, L, eL, e, T, detail, boostGains, boostDb);
 
         detailOut[0][i] = boostGains[0];
         detailOut[1][i] = boostGains[1];

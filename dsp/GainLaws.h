@@ -3,6 +3,8 @@
 #include "dsp/EnvelopeDetector.h"
 #include "dsp/MathPolicies.h"
 
+#include <array>
+
 // The gain computer's per-sample laws, shared by its per-sample and its
 // block-wise passes.
 namespace gainLaws
@@ -72,6 +74,33 @@ inline __m128 hardKneeGains (__m128 levelDb, __m128 thresholdDb, __m128 ratio) n
     const auto gainDb = _mm_sub_ps (_mm_add_ps (_mm_div_ps (_mm_sub_ps (levelDb, thresholdDb), ratio), thresholdDb), levelDb);
     const auto above = _mm_cmpgt_ps (levelDb, thresholdDb);
     return _mm_or_ps (_mm_and_ps (above, FastMath::gainFromDb (gainDb)), _mm_andnot_ps (above, _mm_set1_ps (1.0f)));
+}
+
+// One sample of Detail for both channels: the boosts of the channel levels
+// e and the linked level eL, mixed by the link L, each slewed and converted.
+// Near full link both channels share the first one's state.
+template <typename Math>
+void stereoDetailStep (const DetailSlew& slew, float L, float eL, const float* e, float T, const DetailCurve& detail,
+                       std::array<float, 2>& boostGains, std::array<float, 2>& boostDb) noexcept
+{
+    const auto fullyLinked = L == 1.0f;
+    const auto bL = detailBoostDb (eL, T, detail);
+
+    if (L >= 0.999f)
+    {
+        const auto t0 = fullyLinked ? bL : (1.0f - L) * detailBoostDb (e[0], T, detail) + L * bL;
+        boostGains[0] = gainFromDbSkippingUnity<Math> (slew.step (boostDb[0], t0));
+        boostDb[1] = boostDb[0];
+        boostGains[1] = boostGains[0];
+    }
+    else
+    {
+        for (size_t k = 0; k < 2; ++k)
+        {
+            const auto tk = (1.0f - L) * detailBoostDb (e[k], T, detail) + L * bL;
+            boostGains[k] = gainFromDbSkippingUnity<Math> (slew.step (boostDb[k], tk));
+        }
+    }
 }
 
 inline float vintageGainStep (float stateDb, float targetDb, float attackCoef, float releaseCoef) noexcept

@@ -7,8 +7,8 @@
 
 void InputStage::prepare (double sampleRate, int capacity, float inGainDb, bool transformerOn)
 {
-    const auto low = filterDesign::lowShelf (sampleRate, 60.0f, 0.7f, std::pow (10.0f, 0.055f));
-    const auto high = filterDesign::highShelf (sampleRate, 10000.0f, 0.7f, std::pow (10.0f, -0.05f));
+    const auto low = filterDesign::lowShelf<float> (sampleRate, 60.0f, 0.7f, std::pow (10.0f, 0.055f));
+    const auto high = filterDesign::highShelf<float> (sampleRate, 10000.0f, 0.7f, std::pow (10.0f, -0.05f));
 
     for (size_t k = 0; k < 2; ++k)
     {
@@ -19,6 +19,13 @@ void InputStage::prepare (double sampleRate, int capacity, float inGainDb, bool 
     resetSmoother (gainSmoother, sampleRate, controlSmoothingSeconds, decibelsToGainOrZero (inGainDb));
     resetSmoother (transformerAmount, sampleRate, controlSmoothingSeconds, transformerOn ? 1.0f : 0.0f);
     gainRamp.resize ((size_t) capacity, 0.0f);
+
+    for (size_t k = 0; k < 2; ++k)
+    {
+        shelved[k].resize ((size_t) capacity, 0.0f);
+        driveFactors[k].resize ((size_t) capacity, 0.0f);
+    }
+
     transformerRamp.resize ((size_t) capacity, 0.0f);
 }
 
@@ -78,7 +85,9 @@ void InputStage::process (const juce::dsp::AudioBlock<float>& block, const PerSa
 
     // The loop without the transformer, for blocks where it does not run for a
     // single sample.
-    if (transformer.ramping() || transformer.constant > 1.0e-6f)
+    if (! transformer.ramping() && transformer.constant > 1.0e-6f && ! vintage.ramping())
+        processStereoSettled (block, gain, transformer.constant, vintage.constant >= 0.5f, drift);
+    else if (transformer.ramping() || transformer.constant > 1.0e-6f)
         processStereo<true> (block, gain, transformer, vintage, drift);
     else
         processStereo<false> (block, gain, transformer, vintage, drift);
@@ -137,6 +146,74 @@ void InputStage::processStereo (const juce::dsp::AudioBlock<float>& block, const
     transformerDrift.storeInto (drift, AnalogueDrift::inputTransformer);
     low.store (lowShelf[0], lowShelf[1]);
     high.store (highShelf[0], highShelf[1]);
+}
+
+// The transformer engaged with its amount and Vintage settled: the shelves run
+// sample by sample, then the saturator, which holds no state, four samples at
+// a time per channel, each sample as the per-sample loop computes it.
+void InputStage::processStereoSettled (const juce::dsp::AudioBlock<float>& block, const PerSampleValues& gain, float t,
+                                       bool vintageDrive, AnalogueDrift& drift) noexcept
+{
+    using namespace stereo;
+    const auto n = (int) block.getNumSamples();
+    float* x[2] { block.getChannelPointer (0), block.getChannelPointer (1) };
+    float* y[2] { shelved[0].data(), shelved[1].data() };
+    float* k[2] { driveFactors[0].data(), driveFactors[1].data() };
+    DriftTrack2 inputDrift (drift, AnalogueDrift::input);
+    DriftTrack2 transformerDrift (drift, AnalogueDrift::inputTransformer);
+    Biquad2 low, high;
+    low.load (lowShelf[0], lowShelf[1]);
+    high.load (highShelf[0], highShelf[1]);
+    const auto one = broadcast (1.0f);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto dIn = inputDrift.next();
+        const auto D = transformerDrift.next();
+        const auto xk = broadcast (gain[i]) * set (x[0][i], x[1][i]) * dIn;
+        const auto pre = vintageDrive ? xk : D * xk;
+        const auto driveFactor = vintageDrive ? D : one;
+        const auto shelf = high.processSample (low.processSample (pre));
+        x[0][i] = left (xk);
+        x[1][i] = right (xk);
+        y[0][i] = left (shelf);
+        y[1][i] = right (shelf);
+        k[0][i] = left (driveFactor);
+        k[1][i] = right (driveFactor);
+    }
+
+    inputDrift.storeInto (drift, AnalogueDrift::input);
+    transformerDrift.storeInto (drift, AnalogueDrift::inputTransformer);
+    low.store (lowShelf[0], lowShelf[1]);
+    high.store (highShelf[0], highShelf[1]);
+
+    const auto tt = broadcast (t), rest = one - tt;
+    const auto saturateFour = [tt, rest] (float* xv, const float* yv, const float* kv) noexcept
+    {
+        const Lanes shelf { _mm_loadu_ps (yv) };
+        const auto saturated = broadcast (0.93f) * shelf
+                               + broadcast (0.07f) * padeTanh (broadcast (1.7f) * shelf * Lanes { _mm_loadu_ps (kv) });
+        _mm_storeu_ps (xv, (tt * saturated + rest * Lanes { _mm_loadu_ps (xv) }).v);
+    };
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        int i = 0;
+
+        for (; i + 4 <= n; i += 4)
+            saturateFour (x[ch] + i, y[ch] + i, k[ch] + i);
+
+        // The last samples through the same four lanes.
+        if (i < n)
+        {
+            alignas (16) float xs[4] {}, ys[4] {}, ks[4] {};
+            std::copy (x[ch] + i, x[ch] + n, xs);
+            std::copy (y[ch] + i, y[ch] + n, ys);
+            std::copy (k[ch] + i, k[ch] + n, ks);
+            saturateFour (xs, ys, ks);
+            std::copy (xs, xs + (n - i), x[ch] + i);
+        }
+    }
 }
 
 void InputStage::processMono (const juce::dsp::AudioBlock<float>& block, const PerSampleValues& gain,

@@ -32,6 +32,8 @@ private:
     void processStereo (const juce::dsp::AudioBlock<float>& block, const PerSampleValues& gain,
                         const PerSampleValues& transformer, const PerSampleValues& vintage,
                         AnalogueDrift& drift) noexcept;
+    void processStereoSettled (const juce::dsp::AudioBlock<float>& block, const PerSampleValues& gain, float t,
+                               bool vintageDrive, AnalogueDrift& drift) noexcept;
     void processMono (const juce::dsp::AudioBlock<float>& block, const PerSampleValues& gain,
                       const PerSampleValues& transformer, const PerSampleValues& vintage,
                       AnalogueDrift& drift) noexcept;
@@ -39,4 +41,5 @@ private:
     juce::SmoothedValue<float> gainSmoother, transformerAmount;
     std::array<Biquad<float>, 2> lowShelf, highShelf;
     std::vector<float> gainRamp, transformerRamp;
+    std::array<std::vector<float>, 2> shelved, driveFactors;
 };

@@ -66,11 +66,11 @@ void OutputStage::buildTables (double rate)
 void OutputStage::prepareFixedFilters (double rate, int capacity)
 {
     using namespace filterDesign;
-    const auto tiltLow = lowShelfD (rate, 90.0f, 0.7f, std::pow (10.0f, 0.075f));
-    const auto tiltHigh = highShelfD (rate, 10000.0f, 0.7f, std::pow (10.0f, -0.05f));
-    const auto outLowBell = bellD (rate, 150.0f, 0.707f, std::pow (10.0f, 0.1f));
-    const auto outMidBell = bellD (rate, 750.0f, 0.5f, std::pow (10.0f, 0.05f));
-    const auto outHigh = highShelfD (rate, 1500.0f, 0.5f, std::pow (10.0f, 0.075f));
+    const auto tiltLow = lowShelf<double> (rate, 90.0f, 0.7f, std::pow (10.0f, 0.075f));
+    const auto tiltHigh = highShelf<double> (rate, 10000.0f, 0.7f, std::pow (10.0f, -0.05f));
+    const auto outLowBell = bell<double> (rate, 150.0f, 0.707f, std::pow (10.0f, 0.1f));
+    const auto outMidBell = bell<double> (rate, 750.0f, 0.5f, std::pow (10.0f, 0.05f));
+    const auto outHigh = highShelf<double> (rate, 1500.0f, 0.5f, std::pow (10.0f, 0.075f));
     const auto vintageLowPass = Coeffs::fromArray (ArrayCoeffs::makeLowPass (rate, belowNyquist (4500.0f, rate)));
 
     for (size_t k = 0; k < 2; ++k)
@@ -340,24 +340,31 @@ namespace
 {
 // padeTanh (1.04 d x g) / 1.04 for four samples of one channel, as the
 // per-sample stage computes it.
-void saturateFour (float* x, const float* g, const float* d, int count) noexcept
+inline void saturateFour (float* x, const float* g, const float* d) noexcept
 {
     using namespace stereo;
-    alignas (16) float xs[4] {}, gs[4] {}, ds[4] {};
+    const auto y = Lanes { _mm_loadu_ps (x) } * Lanes { _mm_loadu_ps (g) };
+    const auto m = padeTanh (broadcast (1.04f) * (Lanes { _mm_loadu_ps (d) } * y)) / broadcast (1.04f);
+    _mm_storeu_ps (x, m.v);
+}
 
-    for (int j = 0; j < count; ++j)
+void saturateChannel (float* x, const float* g, const float* d, int n) noexcept
+{
+    int i = 0;
+
+    for (; i + 4 <= n; i += 4)
+        saturateFour (x + i, g + i, d + i);
+
+    // The last samples through the same four lanes.
+    if (i < n)
     {
-        xs[j] = x[j];
-        gs[j] = g[j];
-        ds[j] = d[j];
+        alignas (16) float xs[4] {}, gs[4] {}, ds[4] {};
+        std::copy (x + i, x + n, xs);
+        std::copy (g + i, g + n, gs);
+        std::copy (d + i, d + n, ds);
+        saturateFour (xs, gs, ds);
+        std::copy (xs, xs + (n - i), x + i);
     }
-
-    const auto y = Lanes { _mm_load_ps (xs) } * Lanes { _mm_load_ps (gs) };
-    const auto m = padeTanh (broadcast (1.04f) * (Lanes { _mm_load_ps (ds) } * y)) / broadcast (1.04f);
-    _mm_store_ps (xs, m.v);
-
-    for (int j = 0; j < count; ++j)
-        x[j] = xs[j];
 }
 
 // A filter whose coefficients are the identity and whose state is at rest
@@ -381,8 +388,7 @@ void OutputStage::processStereoSettled (const juce::dsp::AudioBlock<float>& bloc
     float* x[2] { block.getChannelPointer (0), block.getChannelPointer (1) };
 
     for (int k = 0; k < 2; ++k)
-        for (int i = 0; i < n; i += 4)
-            saturateFour (x[k] + i, gains[k] + i, detail[k] + i, std::min (4, n - i));
+        saturateChannel (x[k], gains[k], detail[k], n);
 
     const auto skipPresence = isRestingIdentity (colourFilters[0].drivePresence)
                               && isRestingIdentity (colourFilters[1].drivePresence);
