@@ -99,28 +99,31 @@ void VarkoAudioProcessorEditor::setupHeaderButton (BarButton& button, bool toggl
         button.setClickingTogglesState (true);
 }
 
+// The attachment when the parameter exists, else none; the control is tagged
+// for the automation click either way.
+template <typename Attachment, typename Control>
+std::unique_ptr<Attachment> VarkoAudioProcessorEditor::attachControl (juce::AudioProcessorValueTreeState& state,
+                                                                      const juce::String& parameterId, Control& control)
+{
+    std::unique_ptr<Attachment> attachment;
+
+    if (state.getParameter (parameterId) != nullptr)
+        attachment = std::make_unique<Attachment> (state, parameterId, control);
+
+    tagAutomatableControl (control, state, parameterId);
+    return attachment;
+}
+
 std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> VarkoAudioProcessorEditor::attachSlider (
     juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, juce::Slider& slider)
 {
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
-
-    if (state.getParameter (parameterId) != nullptr)
-        attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterId, slider);
-
-    tagAutomatableControl (slider, state, parameterId);
-    return attachment;
+    return attachControl<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterId, slider);
 }
 
 std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> VarkoAudioProcessorEditor::attachButton (
     juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, juce::Button& button)
 {
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment;
-
-    if (state.getParameter (parameterId) != nullptr)
-        attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, parameterId, button);
-
-    tagAutomatableControl (button, state, parameterId);
-    return attachment;
+    return attachControl<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, parameterId, button);
 }
 
 void VarkoAudioProcessorEditor::pushVoicingToProcessor()

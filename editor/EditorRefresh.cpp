@@ -6,16 +6,16 @@
 
 void VarkoAudioProcessorEditor::addParameterListeners()
 {
+    // The list is complete before the first listener goes in: notifications
+    // read it from other threads from then on.
     listenedParameters.clear();
 
     for (const auto& id : listenedParameterIds)
-    {
-        auto* parameter = processor.parameters.getParameter (id);
-        listenedParameters.push_back (parameter);
+        listenedParameters.push_back (processor.parameters.getParameter (id));
 
+    for (auto* parameter : listenedParameters)
         if (parameter != nullptr)
             parameter->addListener (this);
-    }
 }
 
 void VarkoAudioProcessorEditor::removeParameterListeners()
@@ -234,26 +234,33 @@ bool VarkoAudioProcessorEditor::isTextEntryActive() const
 }
 
 //==============================================================================
-void VarkoAudioProcessorEditor::closePresetMenu()
+bool VarkoAudioProcessorEditor::isOnMessageThreadElsePost (void (VarkoAudioProcessorEditor::*operation)())
 {
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
 
     if (mm == nullptr)
-        return;
+        return false;
 
-    if (! mm->isThisTheMessageThread())
+    if (mm->isThisTheMessageThread())
+        return true;
+
+    if (! closing.load())
     {
-        if (! closing.load())
-        {
-            juce::Component::SafePointer<VarkoAudioProcessorEditor> weak (this);
-            juce::MessageManager::callAsync ([weak]
-                                             {
-                                                 if (weak != nullptr)
-                                                     weak->closePresetMenu();
-                                             });
-        }
-        return;
+        juce::Component::SafePointer<VarkoAudioProcessorEditor> weak (this);
+        juce::MessageManager::callAsync ([weak, operation]
+                                         {
+                                             if (weak != nullptr)
+                                                 (weak.getComponent()->*operation)();
+                                         });
     }
+
+    return false;
+}
+
+void VarkoAudioProcessorEditor::closePresetMenu()
+{
+    if (! isOnMessageThreadElsePost (&VarkoAudioProcessorEditor::closePresetMenu))
+        return;
 
     if (auto* box = presetMenuCallout.getComponent())
     {
@@ -332,24 +339,8 @@ void VarkoAudioProcessorEditor::componentBeingDeleted (juce::Component& componen
 
 void VarkoAudioProcessorEditor::dismissActiveCallout()
 {
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (mm == nullptr)
+    if (! isOnMessageThreadElsePost (&VarkoAudioProcessorEditor::dismissActiveCallout))
         return;
-
-    if (! mm->isThisTheMessageThread())
-    {
-        if (! closing.load())
-        {
-            juce::Component::SafePointer<VarkoAudioProcessorEditor> weak (this);
-            juce::MessageManager::callAsync ([weak]
-                                             {
-                                                 if (weak != nullptr)
-                                                     weak->dismissActiveCallout();
-                                             });
-        }
-        return;
-    }
 
     if (auto* box = slotMenuCallout.getComponent())
     {

@@ -352,6 +352,10 @@ private:
     void addParameterListeners();
     void removeParameterListeners();
 
+    template <typename Attachment, typename Control>
+    std::unique_ptr<Attachment> attachControl (juce::AudioProcessorValueTreeState& state,
+                                               const juce::String& parameterId, Control& control);
+
     void setupKnobsAndFader();
     void setupRatioFader();
     void setupHeaderButtons();
@@ -361,6 +365,10 @@ private:
     void setupVoicingPanel();
     void setupCaption (juce::Label& caption, const juce::String& text, juce::Component& parent);
     void removeButtonListeners();
+
+    // True on the message thread. Elsewhere posts the operation there (to run
+    // only if the editor still exists) and returns false.
+    bool isOnMessageThreadElsePost (void (VarkoAudioProcessorEditor::*operation)());
 
     void refreshModLayerAndText();
     void refreshLimiterButton();

@@ -50,11 +50,11 @@ run_without_aslr() {
 run_asan_stage() {
   local dir="$ROOT/build/asan"
   mkdir -p "$dir"
-  log "sanitizer stage 'asan': gcc with -fsanitize=address,undefined, unit and integration tests, instrumented bundle"
+  log "sanitizer stage 'asan': gcc with -fsanitize=address,undefined, unit, integration and editor window tests, instrumented bundle"
   (
     export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_init_order=1"
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-    configure_and_build_targets "$dir" "varko_unit_tests varko_integration_tests" \
+    configure_and_build_targets "$dir" "varko_unit_tests varko_integration_tests varko_gui_tests" \
       -DCMAKE_BUILD_TYPE=Release -DVARKO_SANITIZE=address,undefined -DVARKO_BUILD_BENCH=OFF
     cd "$dir"
     log "running the unit tests under asan, leak checks on"
@@ -71,6 +71,16 @@ run_asan_stage() {
     log "running the integration tests under asan, leak checks on"
     ASAN_OPTIONS="$ASAN_OPTIONS:intercept_tls_get_addr=0" DISPLAY=":9999" \
       run_ctest --output-on-failure -j "$JOBS" --timeout 900 -L '^integration$'
+    # The editor's window tests, in this process and through the instrumented
+    # bundle, on a virtual display of their own; leak checks off as above (the
+    # bundle) and because the X11 and font libraries keep memory until exit.
+    log "running the editor's window tests under asan, leak checks off"
+    trap stop_virtual_display EXIT
+    start_virtual_display "$dir"
+    ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" DISPLAY="$VIRTUAL_DISPLAY" \
+      run_ctest --output-on-failure --timeout 900 -L '^gui$' -R '^Editor(Window|Bundle)\.'
+    stop_virtual_display
+    trap - EXIT
   )
 }
 

@@ -84,4 +84,236 @@ TEST_F (EditorWindow, OpensAtItsFixedSizeWithTheInitialTexts)
     EXPECT_FALSE (e.advancedPanel.isVisible());
     EXPECT_FALSE (e.bypassOverlay.isVisible());
 }
+
+TEST_F (EditorWindow, ADriveChangeMarksThePresetNameAndBypassNeverDoes)
+{
+    auto& e = openEditor();
+    ASSERT_EQ (e.presetNameButton.getButtonText(), " Default ");
+
+    testing_support::clickCentreOf (e.bypassButton);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return plainValue (*processor, "Bypass") > 0.5f; }, 2000));
+    runMessageLoopFor (400);
+    EXPECT_EQ (e.presetNameButton.getButtonText(), " Default ");
+
+    testing_support::dragBy (e.driveKnob, e.driveKnob.getLocalBounds().getCentre(), { 0, -40 }, {});
+    ASSERT_GT (plainValue (*processor, "Drive"), 0.0f) << "the drag did not reach the knob";
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return e.presetNameButton.getButtonText() == " Default * "; }, 3000))
+        << e.presetNameButton.getButtonText();
+
+    testing_support::clickCentreOf (e.bypassButton);
+    runMessageLoopFor (300);
+    EXPECT_EQ (e.presetNameButton.getButtonText(), " Default * ");
+}
+
+TEST_F (EditorWindow, BypassDrawsTheVeilBelowTheOpenPanel)
+{
+    processor->setAdvPanelOpen (true);
+    auto& e = openEditor();
+
+    testing_support::clickCentreOf (e.bypassButton);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return std::abs (e.bypassOverlay.getAlpha() - 0.8f) < 0.01f; }, 3000))
+        << e.bypassOverlay.getAlpha();
+    EXPECT_TRUE (e.bypassOverlay.isVisible());
+    EXPECT_EQ (e.bypassOverlay.getBounds(), juce::Rectangle<int> (0, 64, 896, 320));
+    EXPECT_GT (e.getIndexOfChildComponent (&e.advancedPanel), e.getIndexOfChildComponent (&e.bypassOverlay))
+        << "the fade must not bring the veil over the panel";
+    EXPECT_GT (e.getIndexOfChildComponent (&e.bypassButton), e.getIndexOfChildComponent (&e.bypassOverlay));
+
+    testing_support::clickCentreOf (e.bypassButton);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! e.bypassOverlay.isVisible(); }, 3000));
+}
+
+TEST_F (EditorWindow, HostAutomationFromAnotherThreadReachesTheControls)
+{
+    processor->setAdvPanelOpen (true); // the strips refresh as they paint
+    auto& e = openEditor();
+
+    std::thread host ([this]
+                      {
+                          auto set = [this] (const char* id, float plain)
+                          {
+                              auto* p = processor->parameters.getParameter (id);
+                              p->beginChangeGesture();
+                              p->setValueNotifyingHost (p->convertTo0to1 (plain));
+                              p->endChangeGesture();
+                          };
+                          set ("Drive", 0.75f);
+                          set ("MOD", 1.0f);
+                          set ("SafeLimiterMode", 0.0f);
+                          set ("DualMono", 1.0f);
+                          set ("HPF_SC", 111.0f);
+                          set ("LPF_SC", 115.0f);
+                      });
+    host.join();
+
+    EXPECT_TRUE (runMessageLoopUntil ([&]
+                                      {
+                                          return std::abs (e.driveKnob.getValue() - 0.75) < 1.0e-6
+                                                 && e.modButton.getButtonText() == "VINTAGE"
+                                                 && e.limiterButton.getButtonText() == "OFF"
+                                                 && e.channelModeButton.getButtonText() == "DUAL MONO"
+                                                 && e.modButton.getToggleState()
+                                                 && e.scHpfStrip.getCurrentText() == "SC HPF: 120hz"
+                                                 && e.scLpfStrip.getCurrentText() == "SC LPF: 12.5khz";
+                                      },
+                                      3000))
+        << e.driveKnob.getValue() << " " << e.modButton.getButtonText() << " " << e.limiterButton.getButtonText()
+        << " " << e.channelModeButton.getButtonText() << " " << e.scHpfStrip.getCurrentText() << " "
+        << e.scLpfStrip.getCurrentText();
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return e.modLayer.getOpacity() >= 1.0f; }, 2000));
+    EXPECT_EQ ((int) e.limiterButton.getProperties()["modeIndex"], 0);
+}
+
+TEST_F (EditorWindow, TheStripsSetTheFilterIndicesByWheelDragAndDoubleClick)
+{
+    processor->setAdvPanelOpen (true);
+    auto& e = openEditor();
+    auto& hpf = e.scHpfStrip;
+    auto& lpf = e.scLpfStrip;
+    const auto centre = hpf.getLocalBounds().getCentre();
+
+    ASSERT_EQ (plainValue (*processor, "HPF_SC"), 0.0f);
+    testing_support::scrollWheelAt (hpf, centre, 0.2f, false);
+    EXPECT_EQ (plainValue (*processor, "HPF_SC"), 6.0f) << "one notch up from OFF is 15 Hz";
+
+    setParameter (*processor, "HPF_SC", 91.0f); // 100 Hz
+    testing_support::dragBy (hpf, centre, { 10, 0 }, {});
+    EXPECT_EQ (plainValue (*processor, "HPF_SC"), 95.0f) << "10 pixels right of 100 Hz is 104 Hz";
+
+    testing_support::doubleClickAt (hpf, centre);
+    EXPECT_EQ (plainValue (*processor, "HPF_SC"), 0.0f);
+
+    ASSERT_EQ (plainValue (*processor, "LPF_SC"), 191.0f);
+    testing_support::scrollWheelAt (lpf, lpf.getLocalBounds().getCentre(), -0.2f, false);
+    EXPECT_EQ (plainValue (*processor, "LPF_SC"), 185.0f) << "one notch down from OFF is 19500 Hz";
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return lpf.getCurrentText() == "SC LPF: 19.5khz"; }, 2000));
+
+    testing_support::doubleClickAt (lpf, lpf.getLocalBounds().getCentre());
+    EXPECT_EQ (plainValue (*processor, "LPF_SC"), 191.0f);
+}
+
+TEST_F (EditorWindow, AMonoLayoutDisablesTheChannelModeButton)
+{
+    auto& e = openEditor();
+    const auto layout = [] (juce::AudioChannelSet set)
+    {
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (set);
+        l.outputBuses.add (set);
+        return l;
+    };
+
+    ASSERT_TRUE (processor->setBusesLayout (layout (juce::AudioChannelSet::mono())));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return e.channelModeButton.getButtonText() == "MONO"; }, 2000));
+    EXPECT_FALSE (e.channelModeButton.isEnabled());
+
+    ASSERT_TRUE (processor->setBusesLayout (layout (juce::AudioChannelSet::stereo())));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return e.channelModeButton.getButtonText() == "STEREO"; }, 2000));
+    EXPECT_TRUE (e.channelModeButton.isEnabled());
+}
+
+TEST_F (EditorWindow, TheRatioLabelTakesATypedRatio)
+{
+    auto& e = openEditor();
+    ASSERT_TRUE (testing_support::focusWindow (e));
+
+    const auto typeIntoRatioLabel = [&] (const juce::String& text, int finalKey)
+    {
+        testing_support::doubleClickAt (e.ratioLabel, e.ratioLabel.getLocalBounds().getCentre());
+        if (! runMessageLoopUntil ([&] { return e.ratioLabel.getCurrentTextEditor() != nullptr; }, 3000))
+            return false;
+        EXPECT_TRUE (e.isTextEntryActive());
+        EXPECT_EQ (e.ratioLabel.getCurrentTextEditor()->getText(), "");
+        for (auto c : text)
+            testing_support::pressKey (e, juce::KeyPress (0, {}, c));
+        testing_support::pressKey (e, juce::KeyPress (finalKey));
+        return runMessageLoopUntil ([&] { return ! e.ratioLabel.isBeingEdited(); }, 3000);
+    };
+
+    ASSERT_TRUE (typeIntoRatioLabel ("4:1", juce::KeyPress::returnKey));
+    EXPECT_FLOAT_EQ (plainValue (*processor, "RatioFloat"), 4.0f);
+
+    ASSERT_TRUE (typeIntoRatioLabel ("7", juce::KeyPress::escapeKey));
+    EXPECT_FLOAT_EQ (plainValue (*processor, "RatioFloat"), 4.0f);
+
+    ASSERT_TRUE (typeIntoRatioLabel ("all", juce::KeyPress::returnKey));
+    EXPECT_FLOAT_EQ (plainValue (*processor, "RatioFloat"),
+                     processor->parameters.getParameterRange ("RatioFloat").end);
+    EXPECT_FALSE (e.isTextEntryActive());
+}
+
+TEST_F (EditorWindow, TheHitboxOpensTheInfoPanelAndAClickElsewhereClosesIt)
+{
+    auto& e = openEditor();
+
+    testing_support::clickCentreOf (e.infoPanelHitbox);
+    ASSERT_TRUE (e.infoPanel.isVisible());
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return e.infoPanel.getAlpha() >= 1.0f; }, 2000));
+
+    testing_support::clickAt (e.infoPanel, { 20, 20 });
+    EXPECT_TRUE (e.infoPanel.isVisible()) << "a click inside the panel keeps it";
+
+    testing_support::clickAt (e, { 600, 360 });
+    EXPECT_FALSE (e.infoPanel.isVisible());
+
+    testing_support::clickCentreOf (e.infoPanelHitbox);
+    testing_support::clickCentreOf (e.infoPanelHitbox);
+    EXPECT_FALSE (e.infoPanel.isVisible()) << "the hitbox toggles";
+}
+
+TEST_F (EditorWindow, ThePresetMenuClosesWhenAskedFromAnotherThreadOrWhenTheEditorGoes)
+{
+    auto& e = openEditor();
+
+    const auto openMenu = [&]
+    {
+        auto content = std::make_unique<juce::Component>();
+        content->setSize (200, 100);
+        auto& box = juce::CallOutBox::launchAsynchronously (std::move (content), e.presetNameButton.getBounds(), &e);
+        box.addComponentListener (&e);
+        e.presetMenuCallout = &box;
+        e.presetNameButton.getProperties().set ("menuHoverLock", true);
+        return juce::Component::SafePointer<juce::CallOutBox> (&box);
+    };
+
+    auto first = openMenu();
+    std::thread worker ([&] { e.closePresetMenu(); });
+    worker.join();
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return first == nullptr; }, 3000));
+    EXPECT_EQ (e.presetMenuCallout, nullptr);
+    EXPECT_FALSE ((bool) e.presetNameButton.getProperties()["menuHoverLock"]);
+
+    auto second = openMenu();
+    closeEditor();
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return second == nullptr; }, 3000));
+}
+
+TEST_F (EditorWindow, OpensAndClosesFiftyTimesWhileAWorkerAutomates)
+{
+    std::atomic<bool> running { true };
+    std::thread worker ([this, &running]
+                        {
+                            juce::Random random (7);
+                            auto& params = processor->getParameters();
+                            while (running.load())
+                            {
+                                auto* p = params[random.nextInt (params.size())];
+                                p->setValueNotifyingHost (random.nextFloat());
+                                // A host automates at its block rate, not in a spin.
+                                std::this_thread::sleep_for (std::chrono::microseconds (200));
+                            }
+                        });
+
+    for (int i = 0; i < 50; ++i)
+    {
+        auto& e = openEditor();
+        runMessageLoopFor (i % 10 == 0 ? 120 : 20);
+        EXPECT_EQ (e.getWidth(), 896);
+        closeEditor();
+    }
+
+    running.store (false);
+    worker.join();
+    runMessageLoopFor (50);
+}
 } // namespace
