@@ -60,7 +60,7 @@ protected:
     // it notices an earlier slot or preset change.
     PresetCalloutContent* openPresetMenu()
     {
-        settle (150);
+        runMessageLoopUntil ([this] { return editor->lastStateChangeCount == processor->getStateChangeCounter(); }, 2000);
         press (letter ('p'));
         runMessageLoopUntil ([this] { return menuContent() != nullptr && menuContent()->isShowing(); }, 2000);
         settle (40);
