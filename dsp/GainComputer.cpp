@@ -263,11 +263,9 @@ void GainComputer::processStereo (const float* const* s, float* const* gainsOut,
         if (vintage)
         {
             const auto knee = 15.0f * std::abs (curve.x) + 3.0f;
-            const auto gL = L == 0.0f ? 1.0f : softKneeGain<Math> (eL, T, R, knee);
-
             if (L >= 0.999999f)
             {
-                const auto target = reductionDb<Math> (gL);
+                const auto target = reductionDbOfLevel<Math> (softKneeGainDb (eL, T, R, knee));
                 const auto state = vintageGainStep ((vintageDb[0] + vintageDb[1]) / 2.0f, target,
                                                     vintageGainAttackCoef, vintageGainReleaseCoef);
                 vintageDb = { state, state };
@@ -275,9 +273,22 @@ void GainComputer::processStereo (const float* const* s, float* const* gainsOut,
             }
             else
             {
-                float knees[2], targets[2];
-                PairMath<Math>::gainFromDb ({ softKneeGainDb (e[0], T, R, knee), softKneeGainDb (e[1], T, R, knee) }, knees);
-                PairMath<Math>::reductionDb ({ (1.0f - L) * knees[0] + L * gL, (1.0f - L) * knees[1] + L * gL }, targets);
+                float targets[2];
+                const float kneeDb[2] { softKneeGainDb (e[0], T, R, knee), softKneeGainDb (e[1], T, R, knee) };
+
+                // Without any link each target is the reduction of its own
+                // knee gain alone.
+                if (L == 0.0f)
+                {
+                    PairMath<Math>::reductionDbOfLevel (kneeDb, targets);
+                }
+                else
+                {
+                    const auto gL = softKneeGain<Math> (eL, T, R, knee);
+                    float knees[2];
+                    PairMath<Math>::gainFromDb (kneeDb, knees);
+                    PairMath<Math>::reductionDb ({ (1.0f - L) * knees[0] + L * gL, (1.0f - L) * knees[1] + L * gL }, targets);
+                }
 
                 for (size_t k = 0; k < 2; ++k)
                     vintageDb[k] = vintageGainStep (vintageDb[k], targets[k], vintageGainAttackCoef, vintageGainReleaseCoef);
@@ -370,7 +381,7 @@ void GainComputer::processMono (const float* const* sideChain, float* const* gai
         if (vintage)
         {
             const auto knee = 15.0f * std::abs (curve.x) + 3.0f;
-            const auto target = reductionDb<Math> (softKneeGain<Math> (e, T, R, knee));
+            const auto target = reductionDbOfLevel<Math> (softKneeGainDb (e, T, R, knee));
             vintageGainDb[0] = vintageGainStep (vintageGainDb[0], target, vintageGainAttackCoef, vintageGainReleaseCoef);
             gain = gainFromDbSkippingUnity<Math> (vintageGainDb[0]);
         }

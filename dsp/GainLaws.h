@@ -4,6 +4,7 @@
 #include "dsp/MathPolicies.h"
 
 #include <array>
+#include <type_traits>
 
 // The gain computer's per-sample laws, shared by its per-sample and its
 // block-wise passes.
@@ -53,6 +54,19 @@ template <typename Math>
 float envelopeDb (RememberedResult& memo, const EnvelopeDetector& d) noexcept
 {
     return memo.get (d.envelope + 1.0e-12f, [] (float g) { return Math::dbFromGain (g); });
+}
+
+// reductionDb of the gain of a level in dB. The fast form skips the round trip
+// through the gain: it returns the level clamped to the range the round trip
+// can give (-100..0 dB), which differs from the reference composition only by
+// the rounding of the two conversions.
+template <typename Math>
+float reductionDbOfLevel (float dBValue) noexcept
+{
+    if constexpr (std::is_same_v<Math, FastMath>)
+        return std::clamp (dBValue, -100.0f, 0.0f) + 0.0f; // + 0 makes -0 the 0 dB of the reference
+    else
+        return reductionDb<Math> (Math::gainFromDb (dBValue));
 }
 
 template <typename Math>
@@ -107,6 +121,12 @@ struct PairMath
         out[0] = gainLaws::reductionDb<Math> (gain[0]);
         out[1] = gainLaws::reductionDb<Math> (gain[1]);
     }
+
+    static void reductionDbOfLevel (Pair dB, float (&out)[2]) noexcept
+    {
+        out[0] = gainLaws::reductionDbOfLevel<Math> (dB[0]);
+        out[1] = gainLaws::reductionDbOfLevel<Math> (dB[1]);
+    }
 };
 
 template <>
@@ -139,6 +159,12 @@ struct PairMath<FastMath>
         const auto clamped = _mm_min_ps (_mm_max_ps (load (gain), _mm_set1_ps (1.0e-12f)), _mm_set1_ps (1.0f));
         const auto unity = _mm_cmpeq_ps (clamped, _mm_set1_ps (1.0f));
         store (_mm_andnot_ps (unity, FastMath::dbFromGain (clamped)), out);
+    }
+
+    static void reductionDbOfLevel (Pair dB, float (&out)[2]) noexcept
+    {
+        out[0] = gainLaws::reductionDbOfLevel<FastMath> (dB[0]);
+        out[1] = gainLaws::reductionDbOfLevel<FastMath> (dB[1]);
     }
 };
 

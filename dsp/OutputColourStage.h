@@ -2,6 +2,8 @@
 
 #include "dsp/Biquad.h"
 #include "dsp/DspPrimitives.h"
+#include "dsp/StereoSimd.h"
+#include "dsp/TptLowPass.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -34,7 +36,7 @@ struct OutputColourStage
     float allModeGain = 1.5488166f;
 
     // outputTransformerDrift and outputDrift are the channel's drift gains.
-    float process (float y, ColourChannelFilters& f, juce::dsp::StateVariableTPTFilter<float>& driveTone,
+    float process (float y, ColourChannelFilters& f, TptLowPass& driveTone,
                    float detailGain, float outGain, float outputTransformerAmount, float driveMakeup, float allMode,
                    float outputTransformerDrift, float outputDrift) noexcept
     {
@@ -72,19 +74,39 @@ struct OutputColourStage
     }
 
     // The Drive waveshaper and its tone filter.
-    float drive (float m, juce::dsp::StateVariableTPTFilter<float>& tone, float driveMakeup) noexcept
+    float drive (float m, TptLowPass& tone, float driveMakeup) noexcept
     {
         const auto d = driveAmount;
-        const auto curve = d < 0.5f ? 0.5f * d : 1.5f * (d - 0.5f) + 0.25f;
-        const auto t = (6.0f * curve * driveScale + 1.0f) * std::clamp (m, -1.0f, 1.0f);
+        const auto t = driveInputGain() * std::clamp (m, -1.0f, 1.0f);
         const auto t2 = t * t;
         const auto t3 = t2 * t;
         const auto w = padeTanh (t + 0.2f * t2 - 0.6f * t3 + 0.4f * t3 * t2);
-        const auto lp = tone.processSample (0, w);
+        const auto lp = tone.processSample (w);
         const auto o = (1.0f - d) * m + d * lp;
         return (0.15f * padeTanh (0.7f * o) + 0.85f * o) * driveMakeup;
     }
 
+    // drive for both channels in lanes, the same arithmetic lane by lane.
+    stereo::Lanes drive (stereo::Lanes m, stereo::TptLowPass2& tone, float driveMakeup) noexcept
+    {
+        using namespace stereo;
+        const auto d = broadcast (driveAmount);
+        const auto t = broadcast (driveInputGain()) * min (max (m, broadcast (-1.0f)), broadcast (1.0f));
+        const auto t2 = t * t;
+        const auto t3 = t2 * t;
+        const auto w = padeTanh (t + broadcast (0.2f) * t2 - broadcast (0.6f) * t3 + broadcast (0.4f) * t3 * t2);
+        const auto lp = tone.processSample (w);
+        const auto o = (broadcast (1.0f) - d) * m + d * lp;
+        return (broadcast (0.15f) * padeTanh (broadcast (0.7f) * o) + broadcast (0.85f) * o) * broadcast (driveMakeup);
+    }
+
 private:
+    float driveInputGain() const noexcept
+    {
+        const auto d = driveAmount;
+        const auto curve = d < 0.5f ? 0.5f * d : 1.5f * (d - 0.5f) + 0.25f;
+        return 6.0f * curve * driveScale + 1.0f;
+    }
+
     static float plainSaturation (float u) noexcept { return padeTanh (1.04f * u) / 1.04f; }
 };

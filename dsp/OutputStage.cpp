@@ -5,6 +5,8 @@
 
 namespace
 {
+constexpr float driveToneResonance = 0.707f;
+
 float clamp01 (float v) noexcept { return std::clamp (v, 0.0f, 1.0f); }
 
 float toneCutoffFor (float tone, double sampleRate) noexcept
@@ -63,7 +65,7 @@ void OutputStage::buildTables (double rate)
     }
 }
 
-void OutputStage::prepareFixedFilters (double rate, int capacity)
+void OutputStage::prepareFixedFilters (double rate)
 {
     using namespace filterDesign;
     const auto tiltLow = lowShelf<double> (rate, 90.0f, 0.7f, std::pow (10.0f, 0.075f));
@@ -85,11 +87,7 @@ void OutputStage::prepareFixedFilters (double rate, int capacity)
         f.drivePresence.reset();
         f.depthShelf.reset();
 
-        auto& tone = driveToneFilters[k];
-        tone.prepare ({ rate, (juce::uint32) capacity, 1 });
-        tone.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-        tone.setResonance (0.707f);
-        tone.reset();
+        driveToneFilters[k].reset();
     }
 }
 
@@ -97,7 +95,7 @@ void OutputStage::prepare (double rate, int capacity, const BlockControls& c)
 {
     sampleRate = rate;
     buildTables (rate);
-    prepareFixedFilters (rate, capacity);
+    prepareFixedFilters (rate);
 
     const auto fast = (double) controlSmoothingSeconds;
     resetSmoother (depthSmoother, rate, fast, depthSmoother.getTargetValue());
@@ -112,7 +110,7 @@ void OutputStage::prepare (double rate, int capacity, const BlockControls& c)
 
     for (auto& f : driveToneFilters)
     {
-        f.setCutoffFrequency (driveToneCutoffHz);
+        f.setCutoff (rate, driveToneCutoffHz, driveToneResonance);
         f.reset();
     }
 
@@ -152,7 +150,7 @@ void OutputStage::updateFilterSelections (const BlockControls& c, int n, int num
         driveToneCutoffHz = cutoff;
 
         for (int k = 0; k < numChannels; ++k)
-            driveToneFilters[(size_t) k].setCutoffFrequency (cutoff);
+            driveToneFilters[(size_t) k].setCutoff (sampleRate, cutoff, driveToneResonance);
     }
 
     drivePresenceSmoother.skip (n);
@@ -272,6 +270,8 @@ void OutputStage::processStereo (const juce::dsp::AudioBlock<float>& block, cons
     const auto satGainA = broadcast (stage.satGainA), inverseSatGainA = broadcast (stage.inverseSatGainA);
     const auto satGainB = broadcast (stage.satGainB), inverseSatGainB = broadcast (stage.inverseSatGainB);
     const auto satBlend = broadcast (stage.satBlend), satRest = broadcast (1.0f - stage.satBlend);
+    TptLowPass2 driveTone;
+    driveTone.load (driveToneFilters[0], driveToneFilters[1]);
 
     for (int i = 0; i < n; ++i)
     {
@@ -308,8 +308,7 @@ void OutputStage::processStereo (const juce::dsp::AudioBlock<float>& block, cons
         }
 
         if (saturationEngaged && stage.driveAmount > 0.0f)
-            m = set (stage.drive (left (m), driveToneFilters[0], makeup),
-                     stage.drive (right (m), driveToneFilters[1], makeup));
+            m = stage.drive (m, driveTone, makeup);
 
         auto u = presence.processSample (_mm_cvtps_pd (m.v));
         const auto tOut = r.outputTransformer[i];
@@ -334,6 +333,7 @@ void OutputStage::processStereo (const juce::dsp::AudioBlock<float>& block, cons
     transformerDrift.storeInto (drift, AnalogueDrift::outputTransformer);
     outputDrift.storeInto (drift, AnalogueDrift::output);
     filters.transfer (colourFilters, vintageHarmonicsLowPass, false);
+    driveTone.store (driveToneFilters[0], driveToneFilters[1]);
 }
 
 namespace

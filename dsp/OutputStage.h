@@ -32,7 +32,7 @@ private:
     };
 
     void buildTables (double sampleRate);
-    void prepareFixedFilters (double sampleRate, int capacity);
+    void prepareFixedFilters (double sampleRate);
     void updateFilterSelections (const BlockControls& c, int n, int numChannels) noexcept;
     OutputColourStage makeColourStage (const BlockControls& c) const noexcept;
 
@@ -53,7 +53,7 @@ private:
         outputGainSmoother, outputTransformerAmount;
 
     std::array<ColourChannelFilters, 2> colourFilters;
-    std::array<juce::dsp::StateVariableTPTFilter<float>, 2> driveToneFilters;
+    std::array<TptLowPass, 2> driveToneFilters;
     std::array<Biquad<float>, 2> vintageHarmonicsLowPass;
 
     // Coefficient tables, rebuilt for each sample rate.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Biquad.h"
+#include "dsp/TptLowPass.h"
 
 #include <emmintrin.h>
 
@@ -103,6 +104,38 @@ struct Biquad2d
         s1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (c[1], x), _mm_mul_pd (c[3], y)), s2);
         s2 = _mm_sub_pd (_mm_mul_pd (c[2], x), _mm_mul_pd (c[4], y));
         return y;
+    }
+};
+// A pair of TptLowPass filters, one per channel, computed as TptLowPass does.
+struct TptLowPass2
+{
+    Lanes g, h, r2, s1, s2;
+
+    void load (const TptLowPass& a, const TptLowPass& b) noexcept
+    {
+        g = set (a.g, b.g);
+        h = set (a.h, b.h);
+        r2 = set (a.r2, b.r2);
+        s1 = set (a.s1, b.s1);
+        s2 = set (a.s2, b.s2);
+    }
+
+    void store (TptLowPass& a, TptLowPass& b) const noexcept
+    {
+        a.s1 = left (s1);
+        b.s1 = right (s1);
+        a.s2 = left (s2);
+        b.s2 = right (s2);
+    }
+
+    Lanes processSample (Lanes x) noexcept
+    {
+        const auto yHP = h * (x - s1 * (g + r2) - s2);
+        const auto yBP = yHP * g + s1;
+        s1 = yHP * g + yBP;
+        const auto yLP = yBP * g + s2;
+        s2 = yBP * g + yLP;
+        return yLP;
     }
 };
 } // namespace stereo
