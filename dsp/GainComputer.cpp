@@ -245,22 +245,25 @@ void GainComputer::processStereo (const float* const* s, float* const* gainsOut,
         const auto T = rec.thresholdDb;
         const auto R = rec.ratio;
         const auto fullyLinked = L == 1.0f;
-        const auto eL = envelopeDb<Math> (levelMemo[2], linked);
-        float e[2] { eL, eL };
         const auto& detail = detailRamping ? makeDetailCurve (detailPerSample[(size_t) i]) : blockDetailCurve;
+        float e[2];
 
         if (! fullyLinked)
-        {
-            e[0] = envelopeDb<Math> (levelMemo[0], channel[0]);
-            e[1] = envelopeDb<Math> (levelMemo[1], channel[1]);
-        }
+            PairMath<Math>::dbFromGain ({ channel[0].envelope + 1.0e-12f, channel[1].envelope + 1.0e-12f }, e);
+
+        // Without any link the linked level only ever enters multiplied by 0,
+        // so any finite value gives the same result.
+        const auto eL = L == 0.0f ? e[0] : envelopeDb<Math> (levelMemo[2], linked);
+
+        if (fullyLinked)
+            e[0] = e[1] = eL;
 
         float gain[2];
 
         if (vintage)
         {
             const auto knee = 15.0f * std::abs (curve.x) + 3.0f;
-            const auto gL = softKneeGain<Math> (eL, T, R, knee);
+            const auto gL = L == 0.0f ? 1.0f : softKneeGain<Math> (eL, T, R, knee);
 
             if (L >= 0.999999f)
             {
@@ -272,13 +275,14 @@ void GainComputer::processStereo (const float* const* s, float* const* gainsOut,
             }
             else
             {
+                float knees[2], targets[2];
+                PairMath<Math>::gainFromDb ({ softKneeGainDb (e[0], T, R, knee), softKneeGainDb (e[1], T, R, knee) }, knees);
+                PairMath<Math>::reductionDb ({ (1.0f - L) * knees[0] + L * gL, (1.0f - L) * knees[1] + L * gL }, targets);
+
                 for (size_t k = 0; k < 2; ++k)
-                {
-                    const auto h = (1.0f - L) * softKneeGain<Math> (e[k], T, R, knee) + L * gL;
-                    const auto target = reductionDb<Math> (h);
-                    vintageDb[k] = vintageGainStep (vintageDb[k], target, vintageGainAttackCoef, vintageGainReleaseCoef);
-                    gain[k] = gainFromDbSkippingUnity<Math> (vintageDb[k]);
-                }
+                    vintageDb[k] = vintageGainStep (vintageDb[k], targets[k], vintageGainAttackCoef, vintageGainReleaseCoef);
+
+                PairMath<Math>::gainFromDbSkippingUnity ({ vintageDb[0], vintageDb[1] }, gain);
             }
         }
         else

@@ -76,6 +76,72 @@ inline __m128 hardKneeGains (__m128 levelDb, __m128 thresholdDb, __m128 ratio) n
     return _mm_or_ps (_mm_and_ps (above, FastMath::gainFromDb (gainDb)), _mm_andnot_ps (above, _mm_set1_ps (1.0f)));
 }
 
+// The conversions of the two channels at once: two calls of the reference,
+// or both channels in the lanes of one fast conversion (bit for bit what two
+// single calls give).
+template <typename Math>
+struct PairMath
+{
+    using Pair = const float (&)[2];
+
+    static void gainFromDb (Pair dB, float (&out)[2]) noexcept
+    {
+        out[0] = Math::gainFromDb (dB[0]);
+        out[1] = Math::gainFromDb (dB[1]);
+    }
+
+    static void dbFromGain (Pair gain, float (&out)[2]) noexcept
+    {
+        out[0] = Math::dbFromGain (gain[0]);
+        out[1] = Math::dbFromGain (gain[1]);
+    }
+
+    static void gainFromDbSkippingUnity (Pair dB, float (&out)[2]) noexcept
+    {
+        out[0] = gainLaws::gainFromDbSkippingUnity<Math> (dB[0]);
+        out[1] = gainLaws::gainFromDbSkippingUnity<Math> (dB[1]);
+    }
+
+    static void reductionDb (Pair gain, float (&out)[2]) noexcept
+    {
+        out[0] = gainLaws::reductionDb<Math> (gain[0]);
+        out[1] = gainLaws::reductionDb<Math> (gain[1]);
+    }
+};
+
+template <>
+struct PairMath<FastMath>
+{
+    using Pair = const float (&)[2];
+
+    static void store (__m128 v, float (&out)[2]) noexcept
+    {
+        out[0] = _mm_cvtss_f32 (v);
+        out[1] = _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+
+    static __m128 load (Pair p) noexcept { return _mm_set_ps (0.0f, 0.0f, p[1], p[0]); }
+
+    static void gainFromDb (Pair dB, float (&out)[2]) noexcept { store (FastMath::gainFromDb (load (dB)), out); }
+    static void dbFromGain (Pair gain, float (&out)[2]) noexcept { store (FastMath::dbFromGain (load (gain)), out); }
+
+    // dB == 0 gives 1, as gainFromDbSkippingUnity.
+    static void gainFromDbSkippingUnity (Pair dB, float (&out)[2]) noexcept
+    {
+        const auto v = load (dB);
+        const auto unity = _mm_cmpeq_ps (v, _mm_setzero_ps());
+        store (_mm_or_ps (_mm_and_ps (unity, _mm_set1_ps (1.0f)), _mm_andnot_ps (unity, FastMath::gainFromDb (v))), out);
+    }
+
+    // The clamped gain 1 gives 0 dB, as reductionDb.
+    static void reductionDb (Pair gain, float (&out)[2]) noexcept
+    {
+        const auto clamped = _mm_min_ps (_mm_max_ps (load (gain), _mm_set1_ps (1.0e-12f)), _mm_set1_ps (1.0f));
+        const auto unity = _mm_cmpeq_ps (clamped, _mm_set1_ps (1.0f));
+        store (_mm_andnot_ps (unity, FastMath::dbFromGain (clamped)), out);
+    }
+};
+
 // One sample of Detail for both channels: the boosts of the channel levels
 // e and the linked level eL, mixed by the link L, each slewed and converted.
 // Near full link both channels share the first one's state.
@@ -95,11 +161,14 @@ void stereoDetailStep (const DetailSlew& slew, float L, float eL, const float* e
     }
     else
     {
+        float steps[2];
+
         for (size_t k = 0; k < 2; ++k)
-        {
-            const auto tk = (1.0f - L) * detailBoostDb (e[k], T, detail) + L * bL;
-            boostGains[k] = gainFromDbSkippingUnity<Math> (slew.step (boostDb[k], tk));
-        }
+            steps[k] = slew.step (boostDb[k], (1.0f - L) * detailBoostDb (e[k], T, detail) + L * bL);
+
+        float gains[2];
+        PairMath<Math>::gainFromDbSkippingUnity (steps, gains);
+        boostGains = { gains[0], gains[1] };
     }
 }
 

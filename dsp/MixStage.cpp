@@ -2,6 +2,7 @@
 
 #include "dsp/DspPrimitives.h"
 #include "dsp/PerSampleValues.h"
+#include "dsp/StereoSimd.h"
 #include "dsp/WobbleTables.h"
 
 #include <emmintrin.h>
@@ -42,10 +43,40 @@ float mixSettledChannel (float* x, const float* dry, int n, float wet) noexcept
     return peak;
 }
 
-float wobble (float x, uint32_t& phase, uint32_t step, int table) noexcept
+// biasedSaturate (x, 1.008 + 0.004 w, 0.0012 w, 0.01) for four samples, lane
+// by lane the same arithmetic.
+__m128 wobbleFour (__m128 x, __m128 w) noexcept
 {
-    const auto w = nextWobbleSample (phase, step, table);
-    return biasedSaturate (x, 1.008f + 0.004f * w, 0.0012f * w, 0.01f);
+    using namespace stereo;
+    const Lanes wl { w }, xl { x };
+    const auto k = broadcast (1.008f) + broadcast (0.004f) * wl;
+    const auto bias = broadcast (0.0012f) * wl;
+    const auto e = padeTanh (k * bias);
+    const auto f = padeTanh (k * (xl + bias));
+    const Lanes slope { _mm_max_ps ((k * (broadcast (1.0f) - e * e)).v, _mm_set1_ps (0.05f)) };
+    return (xl + broadcast (0.01f) * ((f - e) / slope - xl)).v;
+}
+
+// The wobble of one channel: its table read sample by sample, the saturator
+// four samples at a time.
+void wobbleChannel (float* x, int n, uint32_t& phase, uint32_t step, int table) noexcept
+{
+    for (int i = 0; i < n; i += 4)
+    {
+        const auto count = std::min (4, n - i);
+        alignas (16) float xs[4] {}, ws[4] {};
+
+        for (int j = 0; j < count; ++j)
+        {
+            xs[j] = x[i + j];
+            ws[j] = nextWobbleSample (phase, step, table);
+        }
+
+        _mm_store_ps (xs, wobbleFour (_mm_load_ps (xs), _mm_load_ps (ws)));
+
+        for (int j = 0; j < count; ++j)
+            x[i + j] = xs[j];
+    }
 }
 } // namespace
 
@@ -86,7 +117,16 @@ std::array<float, 2> MixStage::mixWetSamples (const juce::dsp::AudioBlock<float>
     bypass.capture (bypassActiveGain);
     fade.capture (limiterFade);
 
-    if (! wobbleOn && ! mix.ramping && ! bypass.ramping && ! fade.ramping)
+    // The wobble colours the wet signal before the mix.
+    if (wobbleOn)
+    {
+        wobbleChannel (x[0], n, wobblePhases[0], 641u, 0);
+
+        if (channels > 1)
+            wobbleChannel (x[1], n, wobblePhases[1], 797u, 1);
+    }
+
+    if (! mix.ramping && ! bypass.ramping && ! fade.ramping)
     {
         const auto wet = bypass.value * mix.value * fade.value;
 
@@ -101,14 +141,6 @@ std::array<float, 2> MixStage::mixWetSamples (const juce::dsp::AudioBlock<float>
             const auto b = bypass.next();
             const auto f = fade.next();
             const auto wet = b * m * f;
-
-            if (wobbleOn)
-            {
-                x[0][i] = wobble (x[0][i], wobblePhases[0], 641u, 0);
-
-                if (channels > 1)
-                    x[1][i] = wobble (x[1][i], wobblePhases[1], 797u, 1);
-            }
 
             for (int k = 0; k < channels; ++k)
             {

@@ -14,6 +14,16 @@ VarkoAudioProcessor& processor()
     return *instance;
 }
 
+std::vector<float> parameterValues (VarkoAudioProcessor& p)
+{
+    std::vector<float> values;
+
+    for (auto* parameter : p.getParameters())
+        values.push_back (parameter->getValue());
+
+    return values;
+}
+
 bool overwriteFile (const juce::File& file, const void* data, size_t size)
 {
     juce::FileOutputStream out (file);

@@ -2,11 +2,16 @@
 
 #include "core/VarkoAudioProcessor.h"
 
+#include <vector>
+
 // What every fuzz target shares: JUCE initialised once for the process and
 // one processor that all inputs are thrown at, as a host's would be.
 namespace fuzzing
 {
 VarkoAudioProcessor& processor();
+
+// Every parameter's normalised value, in the processor's order.
+std::vector<float> parameterValues (VarkoAudioProcessor& p);
 
 // Puts data into file in place (the fuzzers' own inputs need no atomic
 // replacement, and it saves a temporary file and a rename per input).

@@ -6,7 +6,6 @@
 #include "fuzz/FuzzEnvironment.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace
 {
@@ -47,19 +46,9 @@ const juce::MemoryBlock& initialState()
     return blob;
 }
 
-std::vector<float> parameterValues (VarkoAudioProcessor& p)
-{
-    std::vector<float> values;
-
-    for (auto* parameter : p.getParameters())
-        values.push_back (parameter->getValue());
-
-    return values;
-}
-
 const std::vector<float>& initialParameterValues()
 {
-    static const auto values = parameterValues (fuzzing::processor());
+    static const auto values = fuzzing::parameterValues (fuzzing::processor());
     return values;
 }
 
@@ -103,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     if (p.getStateChangeCounter() == counterBefore)
     {
-        if (parameterValues (p) != initialParameterValues())
+        if (fuzzing::parameterValues (p) != initialParameterValues())
             fuzzing::fail ("a rejected state changed the parameters");
 
         return 0;

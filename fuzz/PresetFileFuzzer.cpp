@@ -5,20 +5,9 @@
 #include "fuzz/FuzzEnvironment.h"
 
 #include <cmath>
-#include <vector>
 
 namespace
 {
-std::vector<float> parameterValues (VarkoAudioProcessor& p)
-{
-    std::vector<float> values;
-
-    for (auto* prm : p.getParameters())
-        values.push_back (prm->getValue());
-
-    return values;
-}
-
 // The parameter state every input meets: an accepted load is undone before
 // the next input, so each one starts from the same processor.
 const juce::ValueTree& initialTree()
@@ -29,7 +18,7 @@ const juce::ValueTree& initialTree()
 
 const std::vector<float>& initialValues()
 {
-    static const auto values = parameterValues (fuzzing::processor());
+    static const auto values = fuzzing::parameterValues (fuzzing::processor());
     return values;
 }
 
@@ -74,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
 
     if (! p.presetManager->loadPresetFile (inputFile()))
     {
-        if (parameterValues (p) != initialValues() || ! p.parameters.state.isEquivalentTo (initialTree()))
+        if (fuzzing::parameterValues (p) != initialValues() || ! p.parameters.state.isEquivalentTo (initialTree()))
             fuzzing::fail ("a failed load changed the parameters");
 
         return 0;

@@ -106,22 +106,27 @@ run_sanitizer_stage() {
   )
 }
 
-# ThreadSanitizer where the threads are: the threading tests and, through an
+# ThreadSanitizer where the threads are: the threading tests; through an
 # instrumented plug-in bundle loaded by JUCE's VST3 hosting, the conformance
 # tests (automation from other threads while audio runs, state saved and
-# restored while processing, many instances on many threads).
+# restored while processing, many instances on many threads); and the editor
+# window tests in a real window.
 TSAN_INTEGRATION_TESTS='^(Conformance|[A-Za-z]+/ConformanceChannels|[A-Za-z]+/LimiterCeiling)\.'
+# The editor window tests, and every GUI test that automates parameters while
+# the window is open, on a virtual display. (The other GUI tests wait for
+# dialogs and fades with timeouts that ThreadSanitizer's slowdown can miss.)
+TSAN_GUI_TESTS='^EditorWindow\.|Automat'
 run_tsan_stage() {
   local dir="$ROOT/build/tsan"
   mkdir -p "$dir"
-  log "sanitizer stage 'tsan': gcc with -fsanitize=thread, threading and conformance tests, instrumented bundle"
+  log "sanitizer stage 'tsan': gcc with -fsanitize=thread, threading, conformance and editor window tests, instrumented bundle"
   (
     export $(compiler_env gcc)
     export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$ROOT/scripts/tsan-suppressions.txt ${TSAN_OPTIONS:-}"
     # The build loads the instrumented bundle (VST3 manifest step), which
     # needs the same address-space layout as the tests.
     run_without_aslr bash -c "source '$ROOT/scripts/common.sh' && configure_and_build_targets '$dir' \
-      'varko_threading_tests varko_integration_tests' -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      'varko_threading_tests varko_integration_tests varko_gui_tests' -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVARKO_SANITIZE=thread -DVARKO_BUILD_BENCH=OFF"
     cd "$dir"
     export DISPLAY=":9999" # no X server: these tests open no window
@@ -136,6 +141,11 @@ run_tsan_stage() {
     log "running the conformance tests under tsan, through the instrumented bundle"
     TSAN_OPTIONS="$TSAN_OPTIONS detect_deadlocks=0" run_without_aslr ctest --output-on-failure -L '^integration$' -R "$TSAN_INTEGRATION_TESTS" -j "$JOBS" \
       --timeout 900 2>&1 | tee -a "$CTEST_SUMMARY"
+    log "running the editor window tests under tsan on a virtual display"
+    trap stop_virtual_display EXIT
+    start_virtual_display "$dir"
+    DISPLAY="$VIRTUAL_DISPLAY" run_without_aslr ctest \
+      --output-on-failure -L '^gui$' -R "$TSAN_GUI_TESTS" --timeout 900 2>&1 | tee -a "$CTEST_SUMMARY"
   )
 }
 

@@ -28,6 +28,18 @@ public:
     static juce::uint32 nowMs() { return current().millisecondCounter(); }
     static juce::int64 wallNowMs() { return current().wallClockMillis(); }
     static double hiResNowMs() { return current().highResolutionMillis(); }
+
+    // How far a fade of durationMs that started at startMs (a nowMs value)
+    // has got, 0..1; the counter's wrap is harmless, a fade of no length is
+    // complete.
+    static float progressSince (juce::uint32 startMs, int durationMs)
+    {
+        if (durationMs <= 0)
+            return 1.0f;
+
+        const auto elapsed = (float) (juce::uint32) (nowMs() - startMs);
+        return juce::jlimit (0.0f, 1.0f, elapsed / (float) durationMs);
+    }
 };
 
 // A clock that moves only when told to; installs itself while it lives.

@@ -22,12 +22,6 @@ constexpr juce::uint32 white = 0xFFFFFFFF;
 constexpr juce::uint32 midGrey = 0xFF8E8E8E;
 } // namespace Colours
 
-float elapsedFraction (juce::uint32 startMs, int durationMs)
-{
-    const auto elapsed = (float) (juce::uint32) (Orvane::ui::AnimationClock::nowMs() - startMs);
-    return juce::jlimit (0.0f, 1.0f, elapsed / (float) durationMs);
-}
-
 juce::uint8 alphaByte (float value)
 {
     if (value <= 0.0f)
@@ -188,12 +182,12 @@ void BarButton::mouseUp (const juce::MouseEvent& e)
 
 void BarButton::timerCallback()
 {
-    const auto t = elapsedFraction (hoverStartMs, animationMs);
+    const auto t = Orvane::ui::AnimationClock::progressSince (hoverStartMs, animationMs);
     hoverAmount = hoverFrom + (hoverTarget - hoverFrom) * Orvane::ui::smoothstep (t);
 
     if (textFading)
     {
-        const auto u = elapsedFraction (textFadeStartMs, animationMs);
+        const auto u = Orvane::ui::AnimationClock::progressSince (textFadeStartMs, animationMs);
         textFade = Orvane::ui::smoothstep (u);
 
         if (u >= 1.0f)

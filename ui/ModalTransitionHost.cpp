@@ -106,8 +106,7 @@ void ModalTransitionHost::startFade()
 
 void ModalTransitionHost::timerCallback()
 {
-    const auto elapsedMs = AnimationClock::nowMs() - fadeStartMs; // wraps safely
-    const auto t = juce::jlimit (0.0f, 1.0f, (float) elapsedMs / (float) fadeDurationMs);
+    const auto t = AnimationClock::progressSince (fadeStartMs, fadeDurationMs);
     const auto f = smoothstep (t);
 
     if (content != nullptr)

@@ -3,6 +3,7 @@
 // no browser starts), and that no letter acts while text is being typed.
 
 #include "EditorTestWindow.h"
+#include "support/SlotStateText.h"
 
 #include <thread>
 
@@ -23,18 +24,7 @@ protected:
 
     float normalised (const char* id) const { return processor->parameters.getParameter (id)->getValue(); }
 
-    juce::String slotValue (int slot, const char* id) const
-    {
-        juce::MemoryBlock blob;
-        processor->getSlotState (slot, blob);
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
-
-        for (auto* child : xml->getChildIterator())
-            if (child->getStringAttribute ("id") == id)
-                return child->getStringAttribute ("value");
-
-        return {};
-    }
+    juce::String slotValue (int slot, const char* id) const { return slotParameterText (*processor, slot, id); }
 
     bool flashedOver (EphemeralOverlay& overlay, juce::Component& target) const
     {

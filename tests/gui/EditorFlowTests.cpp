@@ -4,6 +4,7 @@
 // shortcut keys.
 
 #include "EditorTestWindow.h"
+#include "support/SlotStateText.h"
 
 #include "editor/StateClipboard.h"
 #include "ui/ConfirmDialog.h"
@@ -60,7 +61,7 @@ protected:
     // it notices an earlier slot or preset change.
     PresetCalloutContent* openPresetMenu()
     {
-        settle (150);
+        runMessageLoopUntil ([this] { return editor->lastStateChangeCount == processor->getStateChangeCounter(); }, 2000);
         press (letter ('p'));
         runMessageLoopUntil ([this] { return menuContent() != nullptr && menuContent()->isShowing(); }, 2000);
         settle (40);
@@ -491,13 +492,7 @@ TEST_F (EditorFlows, StateMenuRowsActOnTheirSlotAndKeepBypass)
 
     const Case cases[] {
         { "Copy A to B", &editor->slotAButton, [] (OrvDialog::OrvStateMenu& m) -> BarButton& { return m.firstRowButton; },
-          [this] {
-              juce::MemoryBlock b;
-              processor->getSlotState (1, b);
-              EXPECT_TRUE (juce::AudioProcessor::getXmlFromBinary (b.getData(), (int) b.getSize())
-                               ->toString()
-                               .contains ("\"Mix\" value=\"0.4"));
-          } },
+          [this] { EXPECT_EQ (slotParameterText (*processor, 1, "Mix"), slotParameterText (*processor, 0, "Mix")); } },
         { "Copy state", &editor->slotAButton, [] (OrvDialog::OrvStateMenu& m) -> BarButton& { return m.copyButton; },
           [this] { EXPECT_TRUE (getStateClipboard().canPasteInto (*processor)); } },
         { "Reset to default", &editor->slotAButton, [] (OrvDialog::OrvStateMenu& m) -> BarButton& { return m.resetButton; },

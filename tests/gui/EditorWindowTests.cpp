@@ -1,10 +1,4 @@
-#include "GuiTestSupport.h"
-
-#include "core/VarkoAudioProcessor.h"
-#include "editor/VarkoAudioProcessorEditor.h"
-#include "support/JuceTestEnvironment.h"
-#include "support/SyntheticInput.h"
-#include "support/TemporaryConfigHome.h"
+#include "EditorTestWindow.h"
 
 #include <atomic>
 #include <thread>
@@ -14,56 +8,10 @@ namespace
 using testing_support::runMessageLoopFor;
 using testing_support::runMessageLoopUntil;
 
-void setParameter (VarkoAudioProcessor& p, const char* id, float plainValue)
-{
-    auto* parameter = p.parameters.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
-
-float plainValue (VarkoAudioProcessor& p, const char* id)
-{
-    return p.parameters.getRawParameterValue (id)->load();
-}
-
 // The processor of this test process with its editor in a real window, as a
 // host shows it.
-class EditorWindow : public testing::Test
+class EditorWindow : public testing_support::EditorTestWindow
 {
-protected:
-    void SetUp() override
-    {
-        VARKO_REQUIRE_DISPLAY();
-        processor = std::make_unique<VarkoAudioProcessor>();
-    }
-
-    void TearDown() override
-    {
-        closeEditor();
-        processor.reset();
-    }
-
-    VarkoAudioProcessorEditor& openEditor()
-    {
-        editor.reset (dynamic_cast<VarkoAudioProcessorEditor*> (processor->createEditor()));
-        jassert (editor != nullptr);
-        editor->setTopLeftPosition (80, 80);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        runMessageLoopUntil ([this] { return editor->getPeer() != nullptr && editor->isShowing(); }, 5000);
-        return *editor;
-    }
-
-    void closeEditor()
-    {
-        if (editor != nullptr)
-            processor->editorBeingDeleted (editor.get());
-        editor.reset();
-    }
-
-    testing_support::TemporaryConfigHome configHome;
-    std::unique_ptr<VarkoAudioProcessor> processor;
-    std::unique_ptr<VarkoAudioProcessorEditor> editor;
 };
 
 TEST_F (EditorWindow, OpensAtItsFixedSizeWithTheInitialTexts)
@@ -91,12 +39,12 @@ TEST_F (EditorWindow, ADriveChangeMarksThePresetNameAndBypassNeverDoes)
     ASSERT_EQ (e.presetNameButton.getButtonText(), " Default ");
 
     testing_support::clickCentreOf (e.bypassButton);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return plainValue (*processor, "Bypass") > 0.5f; }, 2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return plainValue ("Bypass") > 0.5f; }, 2000));
     runMessageLoopFor (400);
     EXPECT_EQ (e.presetNameButton.getButtonText(), " Default ");
 
     testing_support::dragBy (e.driveKnob, e.driveKnob.getLocalBounds().getCentre(), { 0, -40 }, {});
-    ASSERT_GT (plainValue (*processor, "Drive"), 0.0f) << "the drag did not reach the knob";
+    ASSERT_GT (plainValue ("Drive"), 0.0f) << "the drag did not reach the knob";
     EXPECT_TRUE (runMessageLoopUntil ([&] { return e.presetNameButton.getButtonText() == " Default * "; }, 3000))
         << e.presetNameButton.getButtonText();
 
@@ -172,24 +120,24 @@ TEST_F (EditorWindow, TheStripsSetTheFilterIndicesByWheelDragAndDoubleClick)
     auto& lpf = e.scLpfStrip;
     const auto centre = hpf.getLocalBounds().getCentre();
 
-    ASSERT_EQ (plainValue (*processor, "HPF_SC"), 0.0f);
+    ASSERT_EQ (plainValue ("HPF_SC"), 0.0f);
     testing_support::scrollWheelAt (hpf, centre, 0.2f, false);
-    EXPECT_EQ (plainValue (*processor, "HPF_SC"), 6.0f) << "one notch up from OFF is 15 Hz";
+    EXPECT_EQ (plainValue ("HPF_SC"), 6.0f) << "one notch up from OFF is 15 Hz";
 
-    setParameter (*processor, "HPF_SC", 91.0f); // 100 Hz
+    setParameter ("HPF_SC", 91.0f); // 100 Hz
     testing_support::dragBy (hpf, centre, { 10, 0 }, {});
-    EXPECT_EQ (plainValue (*processor, "HPF_SC"), 95.0f) << "10 pixels right of 100 Hz is 104 Hz";
+    EXPECT_EQ (plainValue ("HPF_SC"), 95.0f) << "10 pixels right of 100 Hz is 104 Hz";
 
     testing_support::doubleClickAt (hpf, centre);
-    EXPECT_EQ (plainValue (*processor, "HPF_SC"), 0.0f);
+    EXPECT_EQ (plainValue ("HPF_SC"), 0.0f);
 
-    ASSERT_EQ (plainValue (*processor, "LPF_SC"), 191.0f);
+    ASSERT_EQ (plainValue ("LPF_SC"), 191.0f);
     testing_support::scrollWheelAt (lpf, lpf.getLocalBounds().getCentre(), -0.2f, false);
-    EXPECT_EQ (plainValue (*processor, "LPF_SC"), 185.0f) << "one notch down from OFF is 19500 Hz";
+    EXPECT_EQ (plainValue ("LPF_SC"), 185.0f) << "one notch down from OFF is 19500 Hz";
     EXPECT_TRUE (runMessageLoopUntil ([&] { return lpf.getCurrentText() == "SC LPF: 19.5khz"; }, 2000));
 
     testing_support::doubleClickAt (lpf, lpf.getLocalBounds().getCentre());
-    EXPECT_EQ (plainValue (*processor, "LPF_SC"), 191.0f);
+    EXPECT_EQ (plainValue ("LPF_SC"), 191.0f);
 }
 
 TEST_F (EditorWindow, AMonoLayoutDisablesTheChannelModeButton)
@@ -231,13 +179,13 @@ TEST_F (EditorWindow, TheRatioLabelTakesATypedRatio)
     };
 
     ASSERT_TRUE (typeIntoRatioLabel ("4:1", juce::KeyPress::returnKey));
-    EXPECT_FLOAT_EQ (plainValue (*processor, "RatioFloat"), 4.0f);
+    EXPECT_FLOAT_EQ (plainValue ("RatioFloat"), 4.0f);
 
     ASSERT_TRUE (typeIntoRatioLabel ("7", juce::KeyPress::escapeKey));
-    EXPECT_FLOAT_EQ (plainValue (*processor, "RatioFloat"), 4.0f);
+    EXPECT_FLOAT_EQ (plainValue ("RatioFloat"), 4.0f);
 
     ASSERT_TRUE (typeIntoRatioLabel ("all", juce::KeyPress::returnKey));
-    EXPECT_FLOAT_EQ (plainValue (*processor, "RatioFloat"),
+    EXPECT_FLOAT_EQ (plainValue ("RatioFloat"),
                      processor->parameters.getParameterRange ("RatioFloat").end);
     EXPECT_FALSE (e.isTextEntryActive());
 }

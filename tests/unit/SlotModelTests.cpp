@@ -1,5 +1,6 @@
 #include "core/VarkoAudioProcessor.h"
 #include "support/JuceTestEnvironment.h"
+#include "support/SlotStateText.h"
 
 #include <gtest/gtest.h>
 
@@ -33,16 +34,7 @@ protected:
         testing_support::runMessageLoopFor (20);
     }
 
-    juce::String slotValue (int slot, const char* id)
-    {
-        juce::MemoryBlock blob;
-        p.getSlotState (slot, blob);
-        auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
-        for (auto* child : xml->getChildIterator())
-            if (child->getStringAttribute ("id") == id)
-                return child->getStringAttribute ("value");
-        return {};
-    }
+    juce::String slotValue (int slot, const char* id) { return testing_support::slotParameterText (p, slot, id); }
 };
 
 TEST_F (SlotModel, FreshProcessorHasBothSlotsCapturedAndClean)

@@ -1,5 +1,6 @@
 #include "core/VarkoAudioProcessor.h"
 #include "editor/StateClipboard.h"
+#include "support/SlotStateText.h"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +26,7 @@ protected:
 
     static juce::String slotValue (VarkoAudioProcessor& p, int slot, const char* id)
     {
-        juce::MemoryBlock blob;
-        p.getSlotState (slot, blob);
-        auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
-
-        for (auto* child : xml->getChildIterator())
-            if (child->getStringAttribute ("id") == id)
-                return child->getStringAttribute ("value");
-
-        return {};
+        return testing_support::slotParameterText (p, slot, id);
     }
 
     static std::vector<float> baselineOf (VarkoAudioProcessor& p, int slot)

@@ -14,26 +14,6 @@ constexpr int settleMs = 700;
 constexpr int windowTimeoutMs = 5000;
 constexpr int meterRestTicks = 80;
 
-void pumpMessages (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return false;
-
-        pumpMessages (5);
-    }
-
-    return true;
-}
-
 void setParameter (VarkoAudioProcessor& processor, const char* parameterId, float normalisedValue)
 {
     if (auto* parameter = processor.parameters.getParameter (parameterId))
@@ -185,67 +165,137 @@ std::vector<EditorSnapshotState> editorSnapshotStates()
     };
 }
 
-juce::Image renderEditorSnapshot (const EditorSnapshotState& state, juce::String& error)
+EditorSnapshotSession::EditorSnapshotSession (const juce::File& targetFolder, Completion whenDone)
+    : folder (targetFolder), onDone (std::move (whenDone)), states (editorSnapshotStates())
 {
-    auto processor = std::make_unique<VarkoAudioProcessor>();
+    startTimer (stepIntervalMs);
+}
+
+EditorSnapshotSession::~EditorSnapshotSession()
+{
+    stopTimer();
+    closeWindow();
+}
+
+void EditorSnapshotSession::openNextState()
+{
+    if (index >= states.size())
+    {
+        complete ({});
+        return;
+    }
+
+    const auto& state = states[index];
+    processor = std::make_unique<VarkoAudioProcessor>();
     processor->loadDefaultPreset();
 
     if (state.beforeOpening)
         state.beforeOpening (*processor);
 
     publishMeterValues (*processor);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+    editor.reset (processor->createEditorIfNeeded());
 
     if (editor == nullptr)
     {
-        error = state.name + ": the processor made no editor";
-        return {};
+        fail ("the processor made no editor");
+        return;
     }
 
     editor->setTopLeftPosition (40, 40);
     editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
     editor->setVisible (true);
+    phase = Phase::waitingForWindow;
+    phaseStartMs = juce::Time::getMillisecondCounter();
+}
 
-    if (! pumpMessagesUntil ([&] { return editor->getPeer() != nullptr && editor->isShowing(); }, windowTimeoutMs))
+void EditorSnapshotSession::timerCallback()
+{
+    if (! started)
     {
-        error = state.name + ": the window did not open";
-        return {};
+        started = true;
+
+        if (folder.createDirectory())
+            openNextState();
+        else
+            complete ("cannot create " + folder.getFullPathName());
+
+        return;
     }
 
+    if (editor == nullptr)
+        return;
+
+    const auto elapsedMs = juce::Time::getMillisecondCounter() - phaseStartMs;
+
+    if (phase == Phase::waitingForWindow)
+    {
+        if (editor->getPeer() != nullptr && editor->isShowing())
+            bringIntoState();
+        else if (elapsedMs > (juce::uint32) windowTimeoutMs)
+            fail ("the window did not open");
+    }
+    else if (elapsedMs >= (juce::uint32) settleMs)
+    {
+        captureState();
+    }
+}
+
+void EditorSnapshotSession::bringIntoState()
+{
     movePointerAway (*editor);
-    const auto meters = holdMeters (*editor);
+    meters = holdMeters (*editor);
+
+    const auto& state = states[index];
 
     if (state.afterOpening && ! state.afterOpening (*editor, *processor))
     {
-        error = state.name + ": the window lacks what this state needs";
-        return {};
+        fail ("the window lacks what this state needs");
+        return;
     }
 
-    pumpMessages (settleMs);
-    restMeters (*processor, meters);
-    auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-
-    editor.reset();
-    processor.reset();
-    return image;
+    phase = Phase::settling;
+    phaseStartMs = juce::Time::getMillisecondCounter();
 }
 
-bool writeEditorSnapshots (const juce::File& folder, juce::String& error)
+void EditorSnapshotSession::captureState()
 {
-    if (! folder.createDirectory())
+    restMeters (*processor, meters);
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    const auto target = folder.getChildFile (states[index].name + ".png");
+    closeWindow();
+
+    juce::String error;
+
+    if (! writePng (image, target, error))
     {
-        error = "cannot create " + folder.getFullPathName();
-        return false;
+        fail (error);
+        return;
     }
 
-    for (const auto& state : editorSnapshotStates())
-    {
-        const auto image = renderEditorSnapshot (state, error);
+    written.add (target.getFullPathName());
+    ++index;
+    openNextState();
+}
 
-        if (! image.isValid() || ! writePng (image, folder.getChildFile (state.name + ".png"), error))
-            return false;
-    }
+void EditorSnapshotSession::closeWindow()
+{
+    meters.clear();
+    editor.reset();
+    processor.reset();
+}
 
-    return true;
+void EditorSnapshotSession::fail (const juce::String& message)
+{
+    const auto name = index < states.size() ? states[index].name : juce::String();
+    closeWindow();
+    complete (name + ": " + message);
+}
+
+void EditorSnapshotSession::complete (const juce::String& error)
+{
+    stopTimer();
+
+    if (onDone != nullptr)
+        std::exchange (onDone, nullptr) (error);
 }
 } // namespace gallery

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+class LedBar;
 class VarkoAudioProcessor;
 
 namespace gallery
@@ -40,11 +43,53 @@ struct SnapshotMeterValues
 // New states go here.
 std::vector<EditorSnapshotState> editorSnapshotStates();
 
-// Opens the editor in a window, brings it into the state and captures it.
-// Needs the JUCE message thread; returns a null image with a message on failure.
-juce::Image renderEditorSnapshot (const EditorSnapshotState& state, juce::String& error);
+// Renders every state into FOLDER/NAME.png, one state after another, each in
+// a window of its own, and then calls the completion with an empty message
+// (or with what failed, at the first failure). Everything runs on timer
+// ticks of the message thread, with no nested message loops: JUCE's Linux
+// event loop is not re-entrant, and a loop run inside a message callback can
+// leave later messages (the application's quit among them) undelivered.
+class EditorSnapshotSession : private juce::Timer
+{
+public:
+    using Completion = std::function<void (const juce::String& error)>;
 
-// Renders every state into DIR/NAME.png. Returns false with a message on the
-// first failure.
-bool writeEditorSnapshots (const juce::File& folder, juce::String& error);
+    EditorSnapshotSession (const juce::File& folder, Completion whenDone);
+    ~EditorSnapshotSession() override;
+
+    // The PNG files written so far, in state order.
+    const juce::StringArray& getWrittenFiles() const noexcept { return written; }
+
+private:
+    enum class Phase
+    {
+        waitingForWindow,
+        settling
+    };
+
+    void timerCallback() override;
+    void openNextState();
+    void bringIntoState();
+    void captureState();
+    void closeWindow();
+    void fail (const juce::String& message);
+    void complete (const juce::String& error);
+
+    static constexpr int stepIntervalMs = 10;
+
+    juce::File folder;
+    Completion onDone;
+    std::vector<EditorSnapshotState> states;
+    size_t index = 0;
+    bool started = false;
+    Phase phase = Phase::waitingForWindow;
+    juce::uint32 phaseStartMs = 0;
+
+    std::unique_ptr<VarkoAudioProcessor> processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::vector<LedBar*> meters;
+    juce::StringArray written;
+
+    JUCE_DECLARE_NON_COPYABLE (EditorSnapshotSession)
+};
 } // namespace gallery

@@ -75,7 +75,7 @@ public:
         if (editorSnapshotIndex >= 0)
         {
             const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (args[editorSnapshotIndex + 1]);
-            juce::MessageManager::callAsync ([this, folder] { takeEditorSnapshots (folder); });
+            takeEditorSnapshots (folder);
             return;
         }
 
@@ -92,7 +92,13 @@ public:
 
     void shutdown() override
     {
+        editorSnapshots.reset();
         window.reset();
+
+        if (snapshotConfigHome != nullptr)
+            snapshotConfigHome->getFile().deleteRecursively();
+        snapshotConfigHome.reset();
+
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
@@ -121,33 +127,31 @@ private:
     // fresh preset folder, so it looks the same whatever presets the user has.
     void takeEditorSnapshots (const juce::File& folder)
     {
-        const juce::TemporaryFile configHome ("editor-snapshot-config");
-        configHome.getFile().createDirectory();
-        setenv ("XDG_CONFIG_HOME", configHome.getFile().getFullPathName().toRawUTF8(), 1);
+        snapshotConfigHome = std::make_unique<juce::TemporaryFile> ("editor-snapshot-config");
+        snapshotConfigHome->getFile().createDirectory();
+        setenv ("XDG_CONFIG_HOME", snapshotConfigHome->getFile().getFullPathName().toRawUTF8(), 1);
 
-        juce::String error;
+        editorSnapshots = std::make_unique<gallery::EditorSnapshotSession> (
+            folder,
+            [this] (const juce::String& error)
+            {
+                if (error.isNotEmpty())
+                {
+                    std::cerr << "varko-gallery: " << error << "\n";
+                    setApplicationReturnValue (1);
+                }
 
-        if (! gallery::writeEditorSnapshots (folder, error))
-        {
-            std::cerr << "varko-gallery: " << error << "\n";
-            setApplicationReturnValue (1);
-        }
-        else
-        {
-            for (const auto& state : gallery::editorSnapshotStates())
-                std::cout << folder.getChildFile (state.name + ".png").getFullPathName() << "\n";
-        }
+                for (const auto& file : editorSnapshots->getWrittenFiles())
+                    std::cout << file << "\n";
 
-        configHome.getFile().deleteRecursively();
-
-        // From a later turn of the loop: a quit posted from inside this
-        // callback, after the nested loops that let each window settle, is
-        // never seen by the main loop.
-        juce::Timer::callAfterDelay (1, [] { quit(); });
+                quit();
+            });
     }
 
     OrvGlobalLNF globalLookAndFeel;
     std::unique_ptr<GalleryWindow> window;
+    std::unique_ptr<juce::TemporaryFile> snapshotConfigHome;
+    std::unique_ptr<gallery::EditorSnapshotSession> editorSnapshots;
 };
 } // namespace
 
