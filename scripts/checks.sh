@@ -110,16 +110,17 @@ run_sanitizer_stage() {
 # instrumented plug-in bundle loaded by JUCE's VST3 hosting, the conformance
 # tests (automation from other threads while audio runs, state saved and
 # restored while processing, many instances on many threads); and the editor
-# window tests in a real window.
+# tests that automate parameters from other threads while its window is open.
 TSAN_INTEGRATION_TESTS='^(Conformance|[A-Za-z]+/ConformanceChannels|[A-Za-z]+/LimiterCeiling)\.'
-# The editor window tests, and every GUI test that automates parameters while
-# the window is open, on a virtual display. (The other GUI tests wait for
-# dialogs and fades with timeouts that ThreadSanitizer's slowdown can miss.)
-TSAN_GUI_TESTS='^EditorWindow\.|Automat'
+# The GUI tests that automate parameters or call into the editor from other
+# threads while the window is open, on a virtual display. (The other GUI tests
+# wait for fades and dialogs with timeouts that ThreadSanitizer's slowdown can
+# miss; they hold no threads of their own.)
+TSAN_GUI_TESTS='Automat|AnotherThread'
 run_tsan_stage() {
   local dir="$ROOT/build/tsan"
   mkdir -p "$dir"
-  log "sanitizer stage 'tsan': gcc with -fsanitize=thread, threading, conformance and editor window tests, instrumented bundle"
+  log "sanitizer stage 'tsan': gcc with -fsanitize=thread, threading, conformance and editor automation tests, instrumented bundle"
   (
     export $(compiler_env gcc)
     export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$ROOT/scripts/tsan-suppressions.txt ${TSAN_OPTIONS:-}"
@@ -141,7 +142,7 @@ run_tsan_stage() {
     log "running the conformance tests under tsan, through the instrumented bundle"
     TSAN_OPTIONS="$TSAN_OPTIONS detect_deadlocks=0" run_without_aslr ctest --output-on-failure -L '^integration$' -R "$TSAN_INTEGRATION_TESTS" -j "$JOBS" \
       --timeout 900 2>&1 | tee -a "$CTEST_SUMMARY"
-    log "running the editor window tests under tsan on a virtual display"
+    log "running the editor tests that automate from other threads under tsan on a virtual display"
     trap stop_virtual_display EXIT
     start_virtual_display "$dir"
     DISPLAY="$VIRTUAL_DISPLAY" run_without_aslr ctest \

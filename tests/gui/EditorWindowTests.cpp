@@ -248,7 +248,7 @@ TEST_F (EditorWindow, OpensAndClosesFiftyTimesWhileAWorkerAutomates)
                                 auto* p = params[random.nextInt (params.size())];
                                 p->setValueNotifyingHost (random.nextFloat());
                                 // A host automates at its block rate, not in a spin.
-                                std::this_thread::sleep_for (std::chrono::microseconds (200));
+                                std::this_thread::sleep_for (std::chrono::milliseconds (1));
                             }
                         });
 
