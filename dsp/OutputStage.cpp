@@ -273,14 +273,15 @@ void OutputStage::processStereo (const juce::dsp::AudioBlock<float>& block, cons
     TptLowPass2 driveTone;
     driveTone.load (driveToneFilters[0], driveToneFilters[1]);
 
+    // Two passes over the block: the saturators (whose results go back into
+    // the block), then the double-precision filter chain. Each sample sees the
+    // same operations in the same order as in one loop, but the shorter loops
+    // let the processor overlap neighbouring samples' long dependency chains.
     for (int i = 0; i < n; ++i)
     {
-        const auto dOut = outputDrift.next();
-        const auto dTransformer = transformerDrift.next();
         const auto v = r.vintage[i];
         stage.driveAmount = r.drive[i];
         const auto makeup = r.drive.ramping() ? decibelsToGainOrZero (-4.0f * stage.driveAmount) : driveMakeup;
-        const auto vMakeup = r.vintage.ramping() ? decibelsToGainOrZero (-5.0f * v) : vintageMakeup;
         const auto allMode = track.at (i).allMode;
 
         auto y = set (x[0][i], x[1][i]) * set (gains[0][i], gains[1][i]);
@@ -310,7 +311,17 @@ void OutputStage::processStereo (const juce::dsp::AudioBlock<float>& block, cons
         if (saturationEngaged && stage.driveAmount > 0.0f)
             m = stage.drive (m, driveTone, makeup);
 
-        auto u = presence.processSample (_mm_cvtps_pd (m.v));
+        x[0][i] = left (m);
+        x[1][i] = right (m);
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto dOut = outputDrift.next();
+        const auto dTransformer = transformerDrift.next();
+        const auto vMakeup = r.vintage.ramping() ? decibelsToGainOrZero (-5.0f * r.vintage[i]) : vintageMakeup;
+        const auto allMode = track.at (i).allMode;
+        auto u = presence.processSample (_mm_cvtps_pd (set (x[0][i], x[1][i]).v));
         const auto tOut = r.outputTransformer[i];
 
         if (transformerEngaged && tOut > 1.0e-6f)
