@@ -12,14 +12,7 @@ constexpr int panelFadeMs = 250;
 constexpr int hoverAnimationMs = 250;
 constexpr int animationTimerMs = 16;
 
-float progressSince (juce::uint32 startMs, int durationMs)
-{
-    if (durationMs <= 0)
-        return 1.0f;
-
-    const auto elapsed = (float) (Orvane::ui::AnimationClock::nowMs() - startMs);
-    return juce::jlimit (0.0f, 1.0f, elapsed / (float) durationMs);
-}
+using Orvane::ui::AnimationClock;
 } // namespace
 
 //==============================================================================
@@ -52,7 +45,7 @@ void VarkoAudioProcessorEditor::ModBackgroundLayer::fadeTo (bool on)
 
 void VarkoAudioProcessorEditor::ModBackgroundLayer::timerCallback()
 {
-    const auto s = Orvane::ui::smoothstep (progressSince (fadeStartMs, fadeDurationMs));
+    const auto s = Orvane::ui::smoothstep (AnimationClock::progressSince (fadeStartMs, fadeDurationMs));
     opacity = fadeFrom + (fadeTarget - fadeFrom) * s;
 
     if (s >= 1.0f)
@@ -90,7 +83,7 @@ void VarkoAudioProcessorEditor::InfoPanelToggleHitboxButton::animateHoverTo (flo
 
 void VarkoAudioProcessorEditor::InfoPanelToggleHitboxButton::timerCallback()
 {
-    const auto t = progressSince (hoverStartMs, hoverAnimationMs);
+    const auto t = AnimationClock::progressSince (hoverStartMs, hoverAnimationMs);
     hoverLevel = hoverFrom + (hoverTarget - hoverFrom) * Orvane::ui::smoothstep (t);
 
     if (t >= 1.0f)

@@ -72,12 +72,12 @@ run_asan_stage() {
     ASAN_OPTIONS="$ASAN_OPTIONS:intercept_tls_get_addr=0" DISPLAY=":9999" \
       run_ctest --output-on-failure -j "$JOBS" --timeout 900 -L '^integration$'
     # The editor's window tests, in this process and through the instrumented
-    # bundle, on a virtual display of their own; leak checks off as above (the
-    # bundle) and because the X11 and font libraries keep memory until exit.
-    log "running the editor's window tests under asan, leak checks off"
+    # bundle, on a virtual display of their own; the bundle's thread_locals as
+    # above, so the same setting keeps the leak check on.
+    log "running the editor's window tests under asan, leak checks on"
     trap stop_virtual_display EXIT
     start_virtual_display "$dir"
-    ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" DISPLAY="$VIRTUAL_DISPLAY" \
+    ASAN_OPTIONS="$ASAN_OPTIONS:intercept_tls_get_addr=0" DISPLAY="$VIRTUAL_DISPLAY" \
       run_ctest --output-on-failure --timeout 900 -L '^gui$' -R '^Editor(Window|Bundle)\.'
     stop_virtual_display
     trap - EXIT

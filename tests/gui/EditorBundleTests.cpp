@@ -59,12 +59,18 @@ TEST (EditorBundle, StaysOpenWhileAudioRunsAndEveryParameterIsAutomated)
                            }
                        });
 
+    // The automation stops by itself after a fixed time: JUCE's message queue
+    // on Linux delivers every pending message before it returns, so while a
+    // slow (instrumented) build repaints, a loop told to stop from this thread
+    // might never get the chance.
+    std::atomic<bool> automating { true };
     std::thread automation ([&]
                             {
                                 juce::Random random (5);
                                 auto parameters = plugin.getParameters();
+                                const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (2000);
 
-                                while (running.load())
+                                while (std::chrono::steady_clock::now() < end)
                                 {
                                     for (auto* p : parameters)
                                     {
@@ -74,22 +80,26 @@ TEST (EditorBundle, StaysOpenWhileAudioRunsAndEveryParameterIsAutomated)
                                     }
                                     std::this_thread::sleep_for (std::chrono::milliseconds (1));
                                 }
+                                automating.store (false);
                             });
 
-    runMessageLoopFor (1500);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! automating.load(); }, 600000));
+    automation.join();
 
     // A host that asks for another size gets the editor's own: the embedded
     // view keeps 896 x 384.
     window->setSize (1000, 500);
     runMessageLoopFor (300);
-    ASSERT_GT (window->getNumChildComponents(), 0);
-    EXPECT_EQ (window->getChildComponent (0)->getWidth(), 896);
-    EXPECT_EQ (window->getChildComponent (0)->getHeight(), 384);
+    EXPECT_GT (window->getNumChildComponents(), 0);
+    if (auto* view = window->getChildComponent (0))
+    {
+        EXPECT_EQ (view->getWidth(), 896);
+        EXPECT_EQ (view->getHeight(), 384);
+    }
 
     runMessageLoopFor (500);
     running.store (false);
     audio.join();
-    automation.join();
     EXPECT_GT (blocks.load(), 100);
 
     plugin.editorBeingDeleted (window.get());

@@ -238,12 +238,17 @@ TEST_F (EditorWindow, ThePresetMenuClosesWhenAskedFromAnotherThreadOrWhenTheEdit
 
 TEST_F (EditorWindow, OpensAndClosesFiftyTimesWhileAWorkerAutomates)
 {
+    // The worker also stops by itself after a while: JUCE's message queue on
+    // Linux delivers every pending message before it returns, so a slow
+    // (instrumented) build that repaints all the time might otherwise never
+    // get back to the loop below.
     std::atomic<bool> running { true };
     std::thread worker ([this, &running]
                         {
                             juce::Random random (7);
                             auto& params = processor->getParameters();
-                            while (running.load())
+                            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+                            while (running.load() && std::chrono::steady_clock::now() < end)
                             {
                                 auto* p = params[random.nextInt (params.size())];
                                 p->setValueNotifyingHost (random.nextFloat());
