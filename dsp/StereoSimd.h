@@ -128,14 +128,6 @@ struct TptLowPass2
         b.s2 = right (s2);
     }
 
-    Lanes processSample (Lanes x) noexcept
-    {
-        const auto yHP = h * (x - s1 * (g + r2) - s2);
-        const auto yBP = yHP * g + s1;
-        s1 = yHP * g + yBP;
-        const auto yLP = yBP * g + s2;
-        s2 = yBP * g + yLP;
-        return yLP;
-    }
+    Lanes processSample (Lanes x) noexcept { return TptLowPass::step (x, g, h, r2, s1, s2); }
 };
 } // namespace stereo

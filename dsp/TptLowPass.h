@@ -22,7 +22,11 @@ struct TptLowPass
 
     void reset() noexcept { s1 = s2 = 0.0f; }
 
-    float processSample (float x) noexcept
+    float processSample (float x) noexcept { return step (x, g, h, r2, s1, s2); }
+
+    // One step on floats or on lanes of them.
+    template <typename T>
+    static T step (T x, T g, T h, T r2, T& s1, T& s2) noexcept
     {
         const auto yHP = h * (x - s1 * (g + r2) - s2);
         const auto yBP = yHP * g + s1;
