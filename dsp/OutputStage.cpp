@@ -126,6 +126,11 @@ void OutputStage::prepare (double rate, int capacity, const BlockControls& c)
     driveRamp.resize ((size_t) capacity, 0.0f);
     outputGainRamp.resize ((size_t) capacity, 0.0f);
     outputTransformerRamp.resize ((size_t) capacity, 0.0f);
+
+    for (auto& row : harmonicsInput)
+        row.resize ((size_t) capacity, 0.0f);
+
+    allModeRow.resize ((size_t) capacity, 0.0f);
 }
 
 void OutputStage::updateFilterSelections (const BlockControls& c, int n, int numChannels) noexcept
@@ -251,6 +256,101 @@ void OutputStage::process (const juce::dsp::AudioBlock<float>& block, const floa
     advanceUnusedDrift (drift, AnalogueDrift::output, channels, n);
 }
 
+namespace
+{
+// Four samples of one channel from p, or the last count (< 4) padded with zeros.
+inline stereo::Lanes loadFour (const float* p, int count) noexcept
+{
+    if (count == 4)
+        return { _mm_loadu_ps (p) };
+
+    alignas (16) float v[4] {};
+    std::copy (p, p + count, v);
+    return { _mm_load_ps (v) };
+}
+
+inline void storeFour (float* p, stereo::Lanes x, int count) noexcept
+{
+    if (count == 4)
+    {
+        _mm_storeu_ps (p, x.v);
+        return;
+    }
+
+    alignas (16) float v[4];
+    _mm_store_ps (v, x.v);
+    std::copy (v, v + count, p);
+}
+
+// Calls four (offset, count) over n samples, four at a time.
+template <typename Four>
+inline void inFours (int n, Four&& four) noexcept
+{
+    int i = 0;
+
+    for (; i + 4 <= n; i += 4)
+        four (i, 4);
+
+    if (i < n)
+        four (i, n - i);
+}
+
+// x *= g, and (when harmonics is given) the vintage harmonics filter's input
+// for each sample.
+void applyGainAndHarmonicsInput (float* x, const float* g, float* harmonics, int n) noexcept
+{
+    using namespace stereo;
+    inFours (n, [=] (int i, int count)
+    {
+        const auto y = loadFour (x + i, count) * loadFour (g + i, count);
+        storeFour (x + i, y, count);
+
+        if (harmonics != nullptr)
+        {
+            const auto h = padeTanh (broadcast (1.1f) * y);
+            storeFour (harmonics + i, broadcast (0.5f) * h * h + broadcast (0.7f) * h, count);
+        }
+    });
+}
+
+inline stereo::Lanes plainSaturation (stereo::Lanes dg, stereo::Lanes y) noexcept
+{
+    using namespace stereo;
+    return padeTanh (broadcast (1.04f) * (dg * y)) / broadcast (1.04f);
+}
+
+void saturateInPlace (float* x, const float* d, int n) noexcept
+{
+    inFours (n, [=] (int i, int count)
+             { storeFour (x + i, plainSaturation (loadFour (d + i, count), loadFour (x + i, count)), count); });
+}
+
+// The all-mode saturator blended with the plain one by each sample's amount.
+struct AllModeSaturator
+{
+    stereo::Lanes satGainA, inverseSatGainA, satGainB, inverseSatGainB, satBlend, satRest;
+
+    void processChannel (float* x, const float* d, const float* allMode, int n) const noexcept
+    {
+        using namespace stereo;
+        inFours (n, [&] (int i, int count)
+        {
+            const auto y = loadFour (x + i, count);
+            const auto dg = loadFour (d + i, count);
+            const auto amount = loadFour (allMode + i, count);
+            const auto m = plainSaturation (dg, y);
+            const auto t1 = padeTanh (satGainA * dg * y) * inverseSatGainA;
+            const auto t2 = satBlend * padeTanh (satGainB * t1) * inverseSatGainB + satRest * t1;
+            const auto all = broadcast (1.6f) * padeTanh (t2) + broadcast (0.6f) * padeTanh (t2 * t2 * t2);
+            const auto blended = m + (all - m) * amount;
+            const auto partial = greaterThan (broadcast (0.999999f), amount);
+            const auto mixed = select (partial, blended, all);
+            storeFour (x + i, select (greaterThan (amount, broadcast (1.0e-6f)), mixed, m), count);
+        });
+    }
+};
+} // namespace
+
 template <bool saturationEngaged, bool transformerEngaged>
 void OutputStage::processStereo (const juce::dsp::AudioBlock<float>& block, const float* const* gains,
                                  const float* const* detail, const Ramps& r, const DetectorCoefficientTrack& track,
@@ -273,46 +373,64 @@ void OutputStage::processStereo (const juce::dsp::AudioBlock<float>& block, cons
     TptLowPass2 driveTone;
     driveTone.load (driveToneFilters[0], driveToneFilters[1]);
 
-    // Two passes over the block: the saturators (whose results go back into
-    // the block), then the double-precision filter chain. Each sample sees the
-    // same operations in the same order as in one loop, but the shorter loops
-    // let the processor overlap neighbouring samples' long dependency chains.
-    for (int i = 0; i < n; ++i)
+    // The saturators run in passes around their two recursive filters (the
+    // harmonics low-pass and the Drive tone): the free-running parts go four
+    // samples of one channel at a time, the recursive ones sample by sample.
+    // Each sample sees the same operations in the same order as in one loop.
+    const auto vintageEngaged = saturationEngaged && (r.vintage.ramping() || r.vintage.constant > 1.0e-6f);
+    const auto allModeEngaged = saturationEngaged && (track.variesPerSample() || track.current().allMode > 1.0e-6f);
+    const auto driveEngaged = saturationEngaged && (r.drive.ramping() || r.drive.constant > 0.0f);
+
+    for (int k = 0; k < 2; ++k)
+        applyGainAndHarmonicsInput (x[k], gains[k], vintageEngaged ? harmonicsInput[(size_t) k].data() : nullptr, n);
+
+    if (vintageEngaged)
     {
-        const auto v = r.vintage[i];
-        stage.driveAmount = r.drive[i];
-        const auto makeup = r.drive.ramping() ? decibelsToGainOrZero (-4.0f * stage.driveAmount) : driveMakeup;
-        const auto allMode = track.at (i).allMode;
+        const float* h[2] { harmonicsInput[0].data(), harmonicsInput[1].data() };
 
-        auto y = set (x[0][i], x[1][i]) * set (gains[0][i], gains[1][i]);
-
-        if (saturationEngaged && v > 1.0e-6f)
+        for (int i = 0; i < n; ++i)
         {
-            const auto h = padeTanh (broadcast (1.1f) * y);
-            y = y + broadcast (v) * harmonics.processSample (broadcast (0.5f) * h * h + broadcast (0.7f) * h);
+            const auto v = r.vintage[i];
+
+            if (v > 1.0e-6f)
+            {
+                const auto y = set (x[0][i], x[1][i]) + broadcast (v) * harmonics.processSample (set (h[0][i], h[1][i]));
+                x[0][i] = left (y);
+                x[1][i] = right (y);
+            }
         }
+    }
 
-        // OutputColourStage::process for both channels.
-        const auto dg = set (detail[0][i], detail[1][i]);
-        auto m = padeTanh (broadcast (1.04f) * (dg * y)) / broadcast (1.04f);
+    if (allModeEngaged)
+    {
+        for (int i = 0; i < n; ++i)
+            allModeRow[(size_t) i] = track.at (i).allMode;
 
-        if (saturationEngaged && allMode > 1.0e-6f)
+        const AllModeSaturator all { satGainA, inverseSatGainA, satGainB, inverseSatGainB, satBlend, satRest };
+
+        for (int k = 0; k < 2; ++k)
+            all.processChannel (x[k], detail[k], allModeRow.data(), n);
+    }
+    else
+    {
+        for (int k = 0; k < 2; ++k)
+            saturateInPlace (x[k], detail[k], n);
+    }
+
+    if (driveEngaged)
+    {
+        for (int i = 0; i < n; ++i)
         {
-            const auto t1 = padeTanh (satGainA * dg * y) * inverseSatGainA;
-            const auto t2 = satBlend * padeTanh (satGainB * t1) * inverseSatGainB + satRest * t1;
-            auto all = broadcast (1.6f) * padeTanh (t2) + broadcast (0.6f) * padeTanh (t2 * t2 * t2);
+            stage.driveAmount = r.drive[i];
 
-            if (allMode < 0.999999f)
-                all = m + (all - m) * broadcast (allMode);
-
-            m = all;
+            if (stage.driveAmount > 0.0f)
+            {
+                const auto makeup = r.drive.ramping() ? decibelsToGainOrZero (-4.0f * stage.driveAmount) : driveMakeup;
+                const auto m = stage.drive (set (x[0][i], x[1][i]), driveTone, makeup);
+                x[0][i] = left (m);
+                x[1][i] = right (m);
+            }
         }
-
-        if (saturationEngaged && stage.driveAmount > 0.0f)
-            m = stage.drive (m, driveTone, makeup);
-
-        x[0][i] = left (m);
-        x[1][i] = right (m);
     }
 
     for (int i = 0; i < n; ++i)

@@ -67,4 +67,9 @@ private:
     float driveMakeup = 1.0f, vintageMakeup = 1.0f;
 
     std::vector<float> driveRamp, outputGainRamp, outputTransformerRamp;
+
+    // Per-block rows for the stereo saturators: each channel's harmonics
+    // input and the per-sample all-mode amount.
+    std::array<std::vector<float>, 2> harmonicsInput;
+    std::vector<float> allModeRow;
 };
