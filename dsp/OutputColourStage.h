@@ -100,7 +100,25 @@ struct OutputColourStage
         return (broadcast (0.15f) * padeTanh (broadcast (0.7f) * o) + broadcast (0.85f) * o) * broadcast (driveMakeup);
     }
 
-private:
+    // drive split around its tone filter, for lanes that each carry their own
+    // input gain, amount and makeup: the shaper before the filter...
+    static stereo::Lanes driveShape (stereo::Lanes m, stereo::Lanes inputGain) noexcept
+    {
+        using namespace stereo;
+        const auto t = inputGain * min (max (m, broadcast (-1.0f)), broadcast (1.0f));
+        const auto t2 = t * t;
+        const auto t3 = t2 * t;
+        return padeTanh (t + broadcast (0.2f) * t2 - broadcast (0.6f) * t3 + broadcast (0.4f) * t3 * t2);
+    }
+
+    // ...and the blend and output saturation after it.
+    static stereo::Lanes driveFinish (stereo::Lanes m, stereo::Lanes lp, stereo::Lanes d, stereo::Lanes makeup) noexcept
+    {
+        using namespace stereo;
+        const auto o = (broadcast (1.0f) - d) * m + d * lp;
+        return (broadcast (0.15f) * padeTanh (broadcast (0.7f) * o) + broadcast (0.85f) * o) * makeup;
+    }
+
     float driveInputGain() const noexcept
     {
         const auto d = driveAmount;
@@ -108,5 +126,6 @@ private:
         return 6.0f * curve * driveScale + 1.0f;
     }
 
+private:
     static float plainSaturation (float u) noexcept { return padeTanh (1.04f * u) / 1.04f; }
 };

@@ -131,6 +131,8 @@ void OutputStage::prepare (double rate, int capacity, const BlockControls& c)
         row.resize ((size_t) capacity, 0.0f);
 
     allModeRow.resize ((size_t) capacity, 0.0f);
+    driveAmountRow.resize ((size_t) capacity, 0.0f);
+    driveMakeupRow.resize ((size_t) capacity, 0.0f);
 }
 
 void OutputStage::updateFilterSelections (const BlockControls& c, int n, int numChannels) noexcept
@@ -419,18 +421,43 @@ void OutputStage::processStereo (const juce::dsp::AudioBlock<float>& block, cons
 
     if (driveEngaged)
     {
+        // The Drive shaper and its output saturation run four samples at a
+        // time around the tone filter, which alone goes sample by sample.
+        float* gainRow = allModeRow.data();
+        float* amountRow = driveAmountRow.data();
+        float* makeupRow = driveMakeupRow.data();
+        float* tone[2] { harmonicsInput[0].data(), harmonicsInput[1].data() };
+
         for (int i = 0; i < n; ++i)
         {
             stage.driveAmount = r.drive[i];
+            gainRow[i] = stage.driveInputGain();
+            amountRow[i] = stage.driveAmount;
+            makeupRow[i] = r.drive.ramping() ? decibelsToGainOrZero (-4.0f * stage.driveAmount) : driveMakeup;
+        }
 
-            if (stage.driveAmount > 0.0f)
+        for (int k = 0; k < 2; ++k)
+            inFours (n, [&] (int i, int count)
+                     { storeFour (tone[k] + i, OutputColourStage::driveShape (loadFour (x[k] + i, count), loadFour (gainRow + i, count)), count); });
+
+        for (int i = 0; i < n; ++i)
+        {
+            if (amountRow[i] > 0.0f)
             {
-                const auto makeup = r.drive.ramping() ? decibelsToGainOrZero (-4.0f * stage.driveAmount) : driveMakeup;
-                const auto m = stage.drive (set (x[0][i], x[1][i]), driveTone, makeup);
-                x[0][i] = left (m);
-                x[1][i] = right (m);
+                const auto lp = driveTone.processSample (set (tone[0][i], tone[1][i]));
+                tone[0][i] = left (lp);
+                tone[1][i] = right (lp);
             }
         }
+
+        for (int k = 0; k < 2; ++k)
+            inFours (n, [&] (int i, int count)
+            {
+                const auto m = loadFour (x[k] + i, count);
+                const auto d = loadFour (amountRow + i, count);
+                const auto out = OutputColourStage::driveFinish (m, loadFour (tone[k] + i, count), d, loadFour (makeupRow + i, count));
+                storeFour (x[k] + i, select (greaterThan (d, broadcast (0.0f)), out, m), count);
+            });
     }
 
     for (int i = 0; i < n; ++i)

@@ -69,7 +69,8 @@ private:
     std::vector<float> driveRamp, outputGainRamp, outputTransformerRamp;
 
     // Per-block rows for the stereo saturators: each channel's harmonics
-    // input and the per-sample all-mode amount.
+    // input (later the Drive tone filter's), the per-sample all-mode amount
+    // (later the Drive input gain), the Drive amount and makeup.
     std::array<std::vector<float>, 2> harmonicsInput;
-    std::vector<float> allModeRow;
+    std::vector<float> allModeRow, driveAmountRow, driveMakeupRow;
 };
