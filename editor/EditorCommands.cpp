@@ -11,7 +11,6 @@ namespace
 constexpr float clickFlashStrength = 0.4f;
 constexpr int clickFlashInMs = 60;
 constexpr int clickFlashOutMs = 260;
-constexpr int panelFadeMs = 250;
 // Long enough for the fade-out proxy of the advanced panel to be gone.
 constexpr int layeringAfterPanelCloseMs = 320;
 } // namespace

@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr int panelFadeMs = 250;
 constexpr int hoverAnimationMs = 250;
 constexpr int animationTimerMs = 16;
 

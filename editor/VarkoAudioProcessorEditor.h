@@ -112,6 +112,7 @@ public:
     static constexpr int headerHeight = 64;
     static constexpr float bypassVeilAlpha = 0.8f;
     static constexpr int refreshTimerIntervalMs = 100;
+    static constexpr int panelFadeMs = 250; // the advanced, voicing and info panels
 
     //==============================================================================
     // Component
