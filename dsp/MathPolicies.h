@@ -29,14 +29,18 @@ inline __m128 exp2 (__m128 x) noexcept
     const auto k = _mm_cvtps_epi32 (x);
     const auto f = _mm_sub_ps (x, _mm_cvtepi32_ps (k));
 
-    auto p = _mm_set1_ps (1.5252733804059841e-5f);
-    p = _mm_add_ps (_mm_mul_ps (p, f), _mm_set1_ps (1.5403530393381606e-4f));
-    p = _mm_add_ps (_mm_mul_ps (p, f), _mm_set1_ps (1.3333558146428443e-3f));
-    p = _mm_add_ps (_mm_mul_ps (p, f), _mm_set1_ps (9.6181291076284772e-3f));
-    p = _mm_add_ps (_mm_mul_ps (p, f), _mm_set1_ps (5.5504108664821580e-2f));
-    p = _mm_add_ps (_mm_mul_ps (p, f), _mm_set1_ps (2.4022650695910071e-1f));
-    p = _mm_add_ps (_mm_mul_ps (p, f), _mm_set1_ps (6.9314718055994531e-1f));
-    p = _mm_add_ps (_mm_mul_ps (p, f), _mm_set1_ps (1.0f));
+    // Estrin's scheme: the pairs, then the quadruples, so the chain of
+    // dependent steps is three deep rather than seven.
+    const auto f2 = _mm_mul_ps (f, f);
+    const auto f4 = _mm_mul_ps (f2, f2);
+    const auto c = [] (float v) { return _mm_set1_ps (v); };
+    const auto p01 = _mm_add_ps (_mm_mul_ps (c (6.9314718055994531e-1f), f), c (1.0f));
+    const auto p23 = _mm_add_ps (_mm_mul_ps (c (5.5504108664821580e-2f), f), c (2.4022650695910071e-1f));
+    const auto p45 = _mm_add_ps (_mm_mul_ps (c (1.3333558146428443e-3f), f), c (9.6181291076284772e-3f));
+    const auto p67 = _mm_add_ps (_mm_mul_ps (c (1.5252733804059841e-5f), f), c (1.5403530393381606e-4f));
+    const auto p03 = _mm_add_ps (_mm_mul_ps (p23, f2), p01);
+    const auto p47 = _mm_add_ps (_mm_mul_ps (p67, f2), p45);
+    const auto p = _mm_add_ps (_mm_mul_ps (p47, f4), p03);
 
     const auto scale = _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (k, _mm_set1_epi32 (127)), 23));
     return _mm_mul_ps (p, scale);
@@ -58,11 +62,13 @@ inline __m128 log2 (__m128 x) noexcept
     const auto one = _mm_set1_ps (1.0f);
     const auto t = _mm_div_ps (_mm_sub_ps (m, one), _mm_add_ps (m, one));
     const auto t2 = _mm_mul_ps (t, t);
-    auto p = _mm_set1_ps (0.32059889f);                              // 2 / (9 ln 2)
-    p = _mm_add_ps (_mm_mul_ps (p, t2), _mm_set1_ps (0.41219858f));  // 2 / (7 ln 2)
-    p = _mm_add_ps (_mm_mul_ps (p, t2), _mm_set1_ps (0.57707802f));  // 2 / (5 ln 2)
-    p = _mm_add_ps (_mm_mul_ps (p, t2), _mm_set1_ps (0.96179669f));  // 2 / (3 ln 2)
-    p = _mm_add_ps (_mm_mul_ps (p, t2), _mm_set1_ps (2.88539008f));  // 2 / ln 2
+    const auto t4 = _mm_mul_ps (t2, t2);
+    const auto c = [] (float v) { return _mm_set1_ps (v); };
+    // The odd coefficients 2 / (k ln 2), k = 1, 3, .., 9, by Estrin's scheme.
+    const auto p13 = _mm_add_ps (_mm_mul_ps (c (0.96179669f), t2), c (2.88539008f));
+    const auto p57 = _mm_add_ps (_mm_mul_ps (c (0.41219858f), t2), c (0.57707802f));
+    const auto p59 = _mm_add_ps (_mm_mul_ps (c (0.32059889f), t4), p57);
+    const auto p = _mm_add_ps (_mm_mul_ps (p59, t4), p13);
     return _mm_add_ps (_mm_cvtepi32_ps (e), _mm_mul_ps (p, t));
 }
 } // namespace fastMath

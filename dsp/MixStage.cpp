@@ -57,25 +57,21 @@ __m128 wobbleFour (__m128 x, __m128 w) noexcept
     return (xl + broadcast (0.01f) * ((f - e) / slope - xl)).v;
 }
 
-// The wobble of one channel: its table read sample by sample, the saturator
-// four samples at a time.
+// The wobble of one channel, four samples at a time.
 void wobbleChannel (float* x, int n, uint32_t& phase, uint32_t step, int table) noexcept
 {
-    for (int i = 0; i < n; i += 4)
+    int i = 0;
+
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps (x + i, wobbleFour (_mm_loadu_ps (x + i), nextWobbleFour (phase, step, table, 4)));
+
+    if (i < n)
     {
-        const auto count = std::min (4, n - i);
-        alignas (16) float xs[4] {}, ws[4] {};
-
-        for (int j = 0; j < count; ++j)
-        {
-            xs[j] = x[i + j];
-            ws[j] = nextWobbleSample (phase, step, table);
-        }
-
-        _mm_store_ps (xs, wobbleFour (_mm_load_ps (xs), _mm_load_ps (ws)));
-
-        for (int j = 0; j < count; ++j)
-            x[i + j] = xs[j];
+        const auto count = n - i;
+        alignas (16) float xs[4] {};
+        std::copy (x + i, x + n, xs);
+        _mm_store_ps (xs, wobbleFour (_mm_load_ps (xs), nextWobbleFour (phase, step, table, count)));
+        std::copy (xs, xs + count, x + i);
     }
 }
 } // namespace

@@ -269,6 +269,30 @@ TEST (WobbleTables, ReadWithLinearInterpolationAndWrap)
     EXPECT_NEAR (nextWobbleSample (phase, 0u, 0), 0.5f * (wobbleTables[0][2047] + wobbleTables[0][0]), 1e-7f);
 }
 
+TEST (WobbleTables, FourAtOnceReadWhatFourSingleReadsDo)
+{
+    struct Case
+    {
+        uint32_t phase, step;
+        int table, count;
+    };
+
+    const Case cases[] { { 0u, 641u, 0, 4 },          { 0xFFFFF000u, 797u, 1, 4 }, { (2047u << 21) + 5u, 1u << 20, 0, 3 },
+                         { 0xFFFFFFFFu, 1u << 21, 1, 1 }, { 123456789u, 0xFFFFFFFFu, 2, 2 } };
+
+    for (const auto& c : cases)
+    {
+        auto single = c.phase, four = c.phase;
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, nextWobbleFour (four, c.step, c.table, c.count));
+
+        for (int j = 0; j < c.count; ++j)
+            EXPECT_EQ (lanes[j], nextWobbleSample (single, c.step, c.table)) << c.phase << " lane " << j;
+
+        EXPECT_EQ (four, single) << c.phase;
+    }
+}
+
 TEST (DriftDraw, StaysWithinItsWidth)
 {
     juce::Random random (42);
