@@ -199,7 +199,7 @@ void GainComputer::processStereo (const float* const* s, float* const* gainsOut,
     auto channel = channelDetectors;
     auto lastGains = lastChannelGains;
     auto smallestGain = smallest;
-    auto vintageDb = vintageGainDb;
+    VintageGainLaw<Math> vintageLaw (vintageGainDb, vintageGainAttackCoef, vintageGainReleaseCoef);
     auto boostGains = detailGainValues;
     auto boostDb = detailGainsDb;
     DetailSlew slew { detailRiseCoef, slowReleaseCoef, detailFallStepDb, detailRiseStepDb };
@@ -262,39 +262,7 @@ void GainComputer::processStereo (const float* const* s, float* const* gainsOut,
 
         if (vintage)
         {
-            const auto knee = 15.0f * std::abs (curve.x) + 3.0f;
-            if (L >= 0.999999f)
-            {
-                const auto target = reductionDbOfLevel<Math> (softKneeGainDb (eL, T, R, knee));
-                const auto state = vintageGainStep ((vintageDb[0] + vintageDb[1]) / 2.0f, target,
-                                                    vintageGainAttackCoef, vintageGainReleaseCoef);
-                vintageDb = { state, state };
-                gain[0] = gain[1] = gainFromDbSkippingUnity<Math> (state);
-            }
-            else
-            {
-                float targets[2];
-                const float kneeDb[2] { softKneeGainDb (e[0], T, R, knee), softKneeGainDb (e[1], T, R, knee) };
-
-                // Without any link each target is the reduction of its own
-                // knee gain alone.
-                if (L == 0.0f)
-                {
-                    PairMath<Math>::reductionDbOfLevel (kneeDb, targets);
-                }
-                else
-                {
-                    const auto gL = softKneeGain<Math> (eL, T, R, knee);
-                    float knees[2];
-                    PairMath<Math>::gainFromDb (kneeDb, knees);
-                    PairMath<Math>::reductionDb ({ (1.0f - L) * knees[0] + L * gL, (1.0f - L) * knees[1] + L * gL }, targets);
-                }
-
-                for (size_t k = 0; k < 2; ++k)
-                    vintageDb[k] = vintageGainStep (vintageDb[k], targets[k], vintageGainAttackCoef, vintageGainReleaseCoef);
-
-                PairMath<Math>::gainFromDbSkippingUnity ({ vintageDb[0], vintageDb[1] }, gain);
-            }
+            vintageLaw.step (L, eL, e, T, R, 15.0f * std::abs (curve.x) + 3.0f, gain);
         }
         else
         {
@@ -335,7 +303,7 @@ void GainComputer::processStereo (const float* const* s, float* const* gainsOut,
     channelDetectors = channel;
     lastChannelGains = lastGains;
     smallest = smallestGain;
-    vintageGainDb = vintageDb;
+    vintageGainDb = vintageLaw.state();
     detailGainValues = boostGains;
     detailGainsDb = boostDb;
 

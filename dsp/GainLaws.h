@@ -205,5 +205,152 @@ inline float vintageGainStep (float stateDb, float targetDb, float attackCoef, f
 }
 
 inline float vintageLevel (float s, float g) noexcept { return 0.3f * std::abs (s * g) + 0.7f * std::abs (s); }
+// The Vintage gain of the two channels for one sample: the soft knee of the
+// levels (mixed with the linked level's by the link L), the reduction it asks
+// for, the gain smoothing in dB and the gain. The state is the smoothed
+// reduction of each channel.
+template <typename Math>
+struct VintageGainLaw
+{
+    std::array<float, 2> stateDb;
+    float attackCoef, releaseCoef;
+
+    explicit VintageGainLaw (const std::array<float, 2>& state, float attack, float release) noexcept
+        : stateDb (state), attackCoef (attack), releaseCoef (release)
+    {
+    }
+
+    const std::array<float, 2>& state() const noexcept { return stateDb; }
+
+    void step (float L, float eL, const float (&e)[2], float T, float R, float knee, float (&gain)[2]) noexcept
+    {
+        if (L >= 0.999999f)
+        {
+            const auto target = reductionDbOfLevel<Math> (softKneeGainDb (eL, T, R, knee));
+            const auto s = vintageGainStep ((stateDb[0] + stateDb[1]) / 2.0f, target, attackCoef, releaseCoef);
+            stateDb = { s, s };
+            gain[0] = gain[1] = gainFromDbSkippingUnity<Math> (s);
+            return;
+        }
+
+        float targets[2];
+        const float kneeDb[2] { softKneeGainDb (e[0], T, R, knee), softKneeGainDb (e[1], T, R, knee) };
+
+        // Without any link each target is the reduction of its own knee gain
+        // alone.
+        if (L == 0.0f)
+        {
+            PairMath<Math>::reductionDbOfLevel (kneeDb, targets);
+        }
+        else
+        {
+            const auto gL = softKneeGain<Math> (eL, T, R, knee);
+            float knees[2];
+            PairMath<Math>::gainFromDb (kneeDb, knees);
+            PairMath<Math>::reductionDb ({ (1.0f - L) * knees[0] + L * gL, (1.0f - L) * knees[1] + L * gL }, targets);
+        }
+
+        for (size_t k = 0; k < 2; ++k)
+            stateDb[k] = vintageGainStep (stateDb[k], targets[k], attackCoef, releaseCoef);
+
+        PairMath<Math>::gainFromDbSkippingUnity ({ stateDb[0], stateDb[1] }, gain);
+    }
+};
+
+namespace lanes
+{
+inline __m128 select (__m128 mask, __m128 a, __m128 b) noexcept
+{
+    return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b));
+}
+
+// softKneeGainDb lane by lane, for knees wider than 1e-4 dB.
+inline __m128 softKneeGainDb (__m128 levelDb, __m128 T, __m128 R, __m128 knee) noexcept
+{
+    const auto e = _mm_sub_ps (levelDb, T);
+    const auto h = _mm_mul_ps (knee, _mm_set1_ps (0.5f));
+    const auto slope = _mm_sub_ps (_mm_div_ps (_mm_set1_ps (1.0f), R), _mm_set1_ps (1.0f));
+    const auto eh = _mm_add_ps (e, h);
+    const auto inKnee = _mm_div_ps (_mm_mul_ps (_mm_mul_ps (slope, eh), eh), _mm_mul_ps (_mm_set1_ps (2.0f), knee));
+    const auto aboveKnee = _mm_cmpge_ps (e, h);
+    const auto belowKnee = _mm_cmple_ps (e, _mm_xor_ps (h, _mm_set1_ps (-0.0f)));
+    return _mm_andnot_ps (belowKnee, select (aboveKnee, _mm_mul_ps (slope, e), inKnee));
+}
+
+// reductionDbOfLevel<FastMath> lane by lane.
+inline __m128 reductionDbOfLevel (__m128 dB) noexcept
+{
+    const auto clamped = _mm_min_ps (_mm_set1_ps (0.0f), _mm_max_ps (_mm_set1_ps (-100.0f), dB));
+    return _mm_add_ps (clamped, _mm_setzero_ps());
+}
+
+// gainFromDbSkippingUnity<FastMath> lane by lane.
+inline __m128 gainFromDbSkippingUnity (__m128 dB) noexcept
+{
+    const auto unity = _mm_cmpeq_ps (dB, _mm_setzero_ps());
+    return select (unity, _mm_set1_ps (1.0f), FastMath::gainFromDb (dB));
+}
+} // namespace lanes
+
+// The fast form keeps both channels in the lanes of one register from the
+// knee to the gain, without a branch; lane by lane it is the arithmetic of the
+// scalar form above with FastMath (the knees the Vintage path uses are 3 dB
+// and wider).
+template <>
+struct VintageGainLaw<FastMath>
+{
+    __m128 stateDb;
+    __m128 attackCoef, releaseCoef;
+
+    explicit VintageGainLaw (const std::array<float, 2>& state, float attack, float release) noexcept
+        : stateDb (_mm_set_ps (0.0f, 0.0f, state[1], state[0])),
+          attackCoef (_mm_set1_ps (attack)),
+          releaseCoef (_mm_set1_ps (release))
+    {
+    }
+
+    std::array<float, 2> state() const noexcept
+    {
+        float s[2];
+        PairMath<FastMath>::store (stateDb, s);
+        return { s[0], s[1] };
+    }
+
+    void step (float L, float eL, const float (&e)[2], float T, float R, float knee, float (&gain)[2]) noexcept
+    {
+        const auto Tv = _mm_set1_ps (T), Rv = _mm_set1_ps (R), kneeV = _mm_set1_ps (knee);
+        __m128 targets;
+
+        if (L >= 0.999999f)
+        {
+            targets = lanes::reductionDbOfLevel (lanes::softKneeGainDb (_mm_set1_ps (eL), Tv, Rv, kneeV));
+            const auto swapped = _mm_shuffle_ps (stateDb, stateDb, _MM_SHUFFLE (3, 2, 0, 1));
+            stateDb = _mm_div_ps (_mm_add_ps (stateDb, swapped), _mm_set1_ps (2.0f));
+        }
+        else
+        {
+            const auto kneeDb = lanes::softKneeGainDb (PairMath<FastMath>::load (e), Tv, Rv, kneeV);
+
+            if (L == 0.0f)
+            {
+                targets = lanes::reductionDbOfLevel (kneeDb);
+            }
+            else
+            {
+                const auto gL = FastMath::gainFromDb (lanes::softKneeGainDb (_mm_set1_ps (eL), Tv, Rv, kneeV));
+                const auto Lv = _mm_set1_ps (L);
+                const auto mixed = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_set1_ps (1.0f), Lv), FastMath::gainFromDb (kneeDb)),
+                                               _mm_mul_ps (Lv, gL));
+                const auto clamped = _mm_min_ps (_mm_max_ps (mixed, _mm_set1_ps (1.0e-12f)), _mm_set1_ps (1.0f));
+                const auto unity = _mm_cmpeq_ps (clamped, _mm_set1_ps (1.0f));
+                targets = _mm_andnot_ps (unity, FastMath::dbFromGain (clamped));
+            }
+        }
+
+        const auto coefficient = lanes::select (_mm_cmpgt_ps (stateDb, targets), attackCoef, releaseCoef);
+        stateDb = _mm_add_ps (_mm_mul_ps (coefficient, _mm_sub_ps (stateDb, targets)), targets);
+        PairMath<FastMath>::store (lanes::gainFromDbSkippingUnity (stateDb), gain);
+    }
+};
 } // namespace gainLaws
 

@@ -1,5 +1,6 @@
 #include "dsp/AnalogueDrift.h"
 #include "dsp/DetectorCoefficientTrack.h"
+#include "dsp/GainLaws.h"
 #include "dsp/MathPolicies.h"
 #include "dsp/OutputStage.h"
 
@@ -52,6 +53,46 @@ TEST (FastMath, KeepsTheExactPointsOfTheReference)
     {
         EXPECT_EQ (FastMath::dbFromGain (c.in), c.expected) << c.in;
         EXPECT_EQ (ReferenceMath::dbFromGain (c.in), c.expected) << c.in;
+    }
+}
+
+// The Vintage gain law in lanes against the scalar law on the C library:
+// each channel below, inside and above the knee, the state above and below its
+// target, without link, part-linked and fully linked.
+TEST (VintageGainLaw, FastLanesFollowTheReference)
+{
+    struct Case
+    {
+        float L, eL, e0, e1;
+        std::array<float, 2> state;
+    };
+
+    const Case cases[] { { 0.0f, -30.0f, -40.0f, -21.0f, { 0.0f, 0.0f } },  { 0.0f, -30.0f, -19.0f, -3.0f, { -1.0f, -20.0f } },
+                         { 0.4f, -10.0f, -22.0f, -5.0f, { -6.0f, -2.0f } }, { 1.0f, -12.0f, -12.0f, -12.0f, { -3.0f, -9.0f } },
+                         { 1.0f, -60.0f, -60.0f, -60.0f, { -4.0f, -4.0f } } };
+    const auto T = -20.0f, R = 4.0f, knee = 6.0f, attack = 0.9f, release = 0.99f;
+
+    for (const auto& c : cases)
+    {
+        gainLaws::VintageGainLaw<FastMath> fast (c.state, attack, release);
+        gainLaws::VintageGainLaw<ReferenceMath> reference (c.state, attack, release);
+        const float e[2] { c.e0, c.e1 };
+
+        for (int step = 0; step < 200; ++step)
+        {
+            float fastGains[2], referenceGains[2];
+            fast.step (c.L, c.eL, e, T, R, knee, fastGains);
+            reference.step (c.L, c.eL, e, T, R, knee, referenceGains);
+
+            for (size_t k = 0; k < 2; ++k)
+            {
+                ASSERT_NEAR (fast.state()[k], reference.state()[k], 1.0e-4f) << c.e0 << " step " << step;
+                ASSERT_NEAR (fastGains[k], referenceGains[k], 2.0e-6f) << c.e0 << " step " << step;
+            }
+
+            if (c.L == 1.0f)
+                ASSERT_EQ (fastGains[0], fastGains[1]);
+        }
     }
 }
 
