@@ -26,8 +26,14 @@ namespace fastMath
 inline __m128 exp2 (__m128 x) noexcept
 {
     x = _mm_min_ps (_mm_max_ps (x, _mm_set1_ps (-126.0f)), _mm_set1_ps (126.0f));
-    const auto k = _mm_cvtps_epi32 (x);
-    const auto f = _mm_sub_ps (x, _mm_cvtepi32_ps (k));
+
+    // k = x rounded to the nearest integer (ties to even, as the conversion
+    // would): adding 1.5 * 2^23 rounds away the fraction and leaves k in the
+    // low mantissa bits.
+    const auto shifter = _mm_set1_ps (12582912.0f);
+    const auto shifted = _mm_add_ps (x, shifter);
+    const auto k = _mm_sub_epi32 (_mm_castps_si128 (shifted), _mm_castps_si128 (shifter));
+    const auto f = _mm_sub_ps (x, _mm_sub_ps (shifted, shifter));
 
     // Estrin's scheme: the pairs, then the quadruples, so the chain of
     // dependent steps is three deep rather than seven.
@@ -51,13 +57,12 @@ inline __m128 exp2 (__m128 x) noexcept
 // odd series to the 9th power.
 inline __m128 log2 (__m128 x) noexcept
 {
-    const auto bits = _mm_castps_si128 (x);
-    auto e = _mm_sub_epi32 (_mm_srli_epi32 (bits, 23), _mm_set1_epi32 (127));
-    auto m = _mm_castsi128_ps (_mm_or_si128 (_mm_and_si128 (bits, _mm_set1_epi32 (0x007fffff)), _mm_set1_epi32 (0x3f800000)));
-
-    const auto above = _mm_cmpgt_ps (m, _mm_set1_ps (1.41421356f));
-    m = _mm_or_ps (_mm_and_ps (above, _mm_mul_ps (m, _mm_set1_ps (0.5f))), _mm_andnot_ps (above, m));
-    e = _mm_sub_epi32 (e, _mm_castps_si128 (above));
+    // The mantissa moves to [sqrt(1/2), sqrt(2)) in integer steps: adding the
+    // distance from the threshold (0x3fb504f4, just above sqrt(2)) to 2 carries
+    // into the exponent exactly for the mantissas that halve.
+    const auto bits = _mm_add_epi32 (_mm_castps_si128 (x), _mm_set1_epi32 (0x3f800000 - 0x3f3504f4));
+    const auto e = _mm_sub_epi32 (_mm_srli_epi32 (bits, 23), _mm_set1_epi32 (127));
+    const auto m = _mm_castsi128_ps (_mm_add_epi32 (_mm_and_si128 (bits, _mm_set1_epi32 (0x007fffff)), _mm_set1_epi32 (0x3f3504f4)));
 
     const auto one = _mm_set1_ps (1.0f);
     const auto t = _mm_div_ps (_mm_sub_ps (m, one), _mm_add_ps (m, one));
