@@ -5,6 +5,34 @@
 
 #include <emmintrin.h>
 
+namespace
+{
+// What both stereo loops carry from sample to sample: the two drift tracks and
+// each channel's shelves, as lane pairs.
+struct StereoLoopState
+{
+    DriftTrack2 inputDrift, transformerDrift;
+    stereo::Biquad2 low, high;
+
+    StereoLoopState (AnalogueDrift& drift, const std::array<Biquad<float>, 2>& lowShelf,
+                     const std::array<Biquad<float>, 2>& highShelf) noexcept
+        : inputDrift (drift, AnalogueDrift::input), transformerDrift (drift, AnalogueDrift::inputTransformer)
+    {
+        low.load (lowShelf[0], lowShelf[1]);
+        high.load (highShelf[0], highShelf[1]);
+    }
+
+    void storeInto (AnalogueDrift& drift, std::array<Biquad<float>, 2>& lowShelf,
+                    std::array<Biquad<float>, 2>& highShelf) const noexcept
+    {
+        inputDrift.storeInto (drift, AnalogueDrift::input);
+        transformerDrift.storeInto (drift, AnalogueDrift::inputTransformer);
+        low.store (lowShelf[0], lowShelf[1]);
+        high.store (highShelf[0], highShelf[1]);
+    }
+};
+} // namespace
+
 void InputStage::prepare (double sampleRate, int capacity, float inGainDb, bool transformerOn)
 {
     const auto low = filterDesign::lowShelf<float> (sampleRate, 60.0f, 0.7f, std::pow (10.0f, 0.055f));
@@ -101,11 +129,8 @@ void InputStage::processStereo (const juce::dsp::AudioBlock<float>& block, const
     using namespace stereo;
     const auto n = (int) block.getNumSamples();
     float* x[2] { block.getChannelPointer (0), block.getChannelPointer (1) };
-    DriftTrack2 inputDrift (drift, AnalogueDrift::input);
-    DriftTrack2 transformerDrift (drift, AnalogueDrift::inputTransformer);
-    Biquad2 low, high;
-    low.load (lowShelf[0], lowShelf[1]);
-    high.load (highShelf[0], highShelf[1]);
+    StereoLoopState state (drift, lowShelf, highShelf);
+    auto& [inputDrift, transformerDrift, low, high] = state;
     const auto one = broadcast (1.0f);
 
     for (int i = 0; i < n; ++i)
@@ -142,10 +167,7 @@ void InputStage::processStereo (const juce::dsp::AudioBlock<float>& block, const
         x[1][i] = right (xk);
     }
 
-    inputDrift.storeInto (drift, AnalogueDrift::input);
-    transformerDrift.storeInto (drift, AnalogueDrift::inputTransformer);
-    low.store (lowShelf[0], lowShelf[1]);
-    high.store (highShelf[0], highShelf[1]);
+    state.storeInto (drift, lowShelf, highShelf);
 }
 
 // The transformer engaged with its amount and Vintage settled: the shelves run
@@ -159,11 +181,8 @@ void InputStage::processStereoSettled (const juce::dsp::AudioBlock<float>& block
     float* x[2] { block.getChannelPointer (0), block.getChannelPointer (1) };
     float* y[2] { shelved[0].data(), shelved[1].data() };
     float* k[2] { driveFactors[0].data(), driveFactors[1].data() };
-    DriftTrack2 inputDrift (drift, AnalogueDrift::input);
-    DriftTrack2 transformerDrift (drift, AnalogueDrift::inputTransformer);
-    Biquad2 low, high;
-    low.load (lowShelf[0], lowShelf[1]);
-    high.load (highShelf[0], highShelf[1]);
+    StereoLoopState state (drift, lowShelf, highShelf);
+    auto& [inputDrift, transformerDrift, low, high] = state;
     const auto one = broadcast (1.0f);
 
     for (int i = 0; i < n; ++i)
@@ -182,38 +201,18 @@ void InputStage::processStereoSettled (const juce::dsp::AudioBlock<float>& block
         k[1][i] = right (driveFactor);
     }
 
-    inputDrift.storeInto (drift, AnalogueDrift::input);
-    transformerDrift.storeInto (drift, AnalogueDrift::inputTransformer);
-    low.store (lowShelf[0], lowShelf[1]);
-    high.store (highShelf[0], highShelf[1]);
+    state.storeInto (drift, lowShelf, highShelf);
 
     const auto tt = broadcast (t), rest = one - tt;
-    const auto saturateFour = [tt, rest] (float* xv, const float* yv, const float* kv) noexcept
-    {
-        const Lanes shelf { _mm_loadu_ps (yv) };
-        const auto saturated = broadcast (0.93f) * shelf
-                               + broadcast (0.07f) * padeTanh (broadcast (1.7f) * shelf * Lanes { _mm_loadu_ps (kv) });
-        _mm_storeu_ps (xv, (tt * saturated + rest * Lanes { _mm_loadu_ps (xv) }).v);
-    };
 
     for (int ch = 0; ch < 2; ++ch)
-    {
-        int i = 0;
-
-        for (; i + 4 <= n; i += 4)
-            saturateFour (x[ch] + i, y[ch] + i, k[ch] + i);
-
-        // The last samples through the same four lanes.
-        if (i < n)
+        inFours (n, [&] (int i, int count)
         {
-            alignas (16) float xs[4] {}, ys[4] {}, ks[4] {};
-            std::copy (x[ch] + i, x[ch] + n, xs);
-            std::copy (y[ch] + i, y[ch] + n, ys);
-            std::copy (k[ch] + i, k[ch] + n, ks);
-            saturateFour (xs, ys, ks);
-            std::copy (xs, xs + (n - i), x[ch] + i);
-        }
-    }
+            const auto shelf = loadFour (y[ch] + i, count);
+            const auto saturated = broadcast (0.93f) * shelf
+                                   + broadcast (0.07f) * padeTanh (broadcast (1.7f) * shelf * loadFour (k[ch] + i, count));
+            storeFour (x[ch] + i, tt * saturated + rest * loadFour (x[ch] + i, count), count);
+        });
 }
 
 void InputStage::processMono (const juce::dsp::AudioBlock<float>& block, const PerSampleValues& gain,

@@ -60,19 +60,9 @@ __m128 wobbleFour (__m128 x, __m128 w) noexcept
 // The wobble of one channel, four samples at a time.
 void wobbleChannel (float* x, int n, uint32_t& phase, uint32_t step, int table) noexcept
 {
-    int i = 0;
-
-    for (; i + 4 <= n; i += 4)
-        _mm_storeu_ps (x + i, wobbleFour (_mm_loadu_ps (x + i), nextWobbleFour (phase, step, table, 4)));
-
-    if (i < n)
-    {
-        const auto count = n - i;
-        alignas (16) float xs[4] {};
-        std::copy (x + i, x + n, xs);
-        _mm_store_ps (xs, wobbleFour (_mm_load_ps (xs), nextWobbleFour (phase, step, table, count)));
-        std::copy (xs, xs + count, x + i);
-    }
+    using namespace stereo;
+    inFours (n, [&] (int i, int count)
+             { storeFour (x + i, { wobbleFour (loadFour (x + i, count).v, nextWobbleFour (phase, step, table, count)) }, count); });
 }
 } // namespace
 

@@ -260,43 +260,6 @@ void OutputStage::process (const juce::dsp::AudioBlock<float>& block, const floa
 
 namespace
 {
-// Four samples of one channel from p, or the last count (< 4) padded with zeros.
-inline stereo::Lanes loadFour (const float* p, int count) noexcept
-{
-    if (count == 4)
-        return { _mm_loadu_ps (p) };
-
-    alignas (16) float v[4] {};
-    std::copy (p, p + count, v);
-    return { _mm_load_ps (v) };
-}
-
-inline void storeFour (float* p, stereo::Lanes x, int count) noexcept
-{
-    if (count == 4)
-    {
-        _mm_storeu_ps (p, x.v);
-        return;
-    }
-
-    alignas (16) float v[4];
-    _mm_store_ps (v, x.v);
-    std::copy (v, v + count, p);
-}
-
-// Calls four (offset, count) over n samples, four at a time.
-template <typename Four>
-inline void inFours (int n, Four&& four) noexcept
-{
-    int i = 0;
-
-    for (; i + 4 <= n; i += 4)
-        four (i, 4);
-
-    if (i < n)
-        four (i, n - i);
-}
-
 // x *= g, and (when harmonics is given) the vintage harmonics filter's input
 // for each sample.
 void applyGainAndHarmonicsInput (float* x, const float* g, float* harmonics, int n) noexcept
@@ -323,6 +286,7 @@ inline stereo::Lanes plainSaturation (stereo::Lanes dg, stereo::Lanes y) noexcep
 
 void saturateInPlace (float* x, const float* d, int n) noexcept
 {
+    using namespace stereo;
     inFours (n, [=] (int i, int count)
              { storeFour (x + i, plainSaturation (loadFour (d + i, count), loadFour (x + i, count)), count); });
 }
@@ -494,33 +458,16 @@ void OutputStage::processStereo (const juce::dsp::AudioBlock<float>& block, cons
 
 namespace
 {
-// padeTanh (1.04 d x g) / 1.04 for four samples of one channel, as the
+// padeTanh (1.04 d x g) / 1.04, four samples of one channel at a time, as the
 // per-sample stage computes it.
-inline void saturateFour (float* x, const float* g, const float* d) noexcept
-{
-    using namespace stereo;
-    const auto y = Lanes { _mm_loadu_ps (x) } * Lanes { _mm_loadu_ps (g) };
-    const auto m = padeTanh (broadcast (1.04f) * (Lanes { _mm_loadu_ps (d) } * y)) / broadcast (1.04f);
-    _mm_storeu_ps (x, m.v);
-}
-
 void saturateChannel (float* x, const float* g, const float* d, int n) noexcept
 {
-    int i = 0;
-
-    for (; i + 4 <= n; i += 4)
-        saturateFour (x + i, g + i, d + i);
-
-    // The last samples through the same four lanes.
-    if (i < n)
+    using namespace stereo;
+    inFours (n, [=] (int i, int count)
     {
-        alignas (16) float xs[4] {}, gs[4] {}, ds[4] {};
-        std::copy (x + i, x + n, xs);
-        std::copy (g + i, g + n, gs);
-        std::copy (d + i, d + n, ds);
-        saturateFour (xs, gs, ds);
-        std::copy (xs, xs + (n - i), x + i);
-    }
+        const auto y = loadFour (x + i, count) * loadFour (g + i, count);
+        storeFour (x + i, padeTanh (broadcast (1.04f) * (loadFour (d + i, count) * y)) / broadcast (1.04f), count);
+    });
 }
 
 // A filter whose coefficients are the identity and whose state is at rest

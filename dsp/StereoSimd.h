@@ -3,6 +3,8 @@
 #include "dsp/Biquad.h"
 #include "dsp/TptLowPass.h"
 
+#include <algorithm>
+
 #include <emmintrin.h>
 
 // Two channels side by side in the low lanes of an SSE register. Every
@@ -42,6 +44,45 @@ inline Lanes padeTanh (Lanes x) noexcept
 {
     const Lanes c { _mm_max_ps (_mm_min_ps (x.v, _mm_set1_ps (2.7f)), _mm_set1_ps (-2.7f)) };
     return c * (broadcast (27.0f) + c * c) / ((broadcast (27.0f) + broadcast (9.0f) * c * c) + broadcast (1.0e-6f));
+}
+
+// Four consecutive samples of one channel in the four lanes, for the stateless
+// steps that run four samples at a time: the four from p, or the last count
+// (< 4) padded with zeros.
+inline Lanes loadFour (const float* p, int count) noexcept
+{
+    if (count == 4)
+        return { _mm_loadu_ps (p) };
+
+    alignas (16) float v[4] {};
+    std::copy (p, p + count, v);
+    return { _mm_load_ps (v) };
+}
+
+inline void storeFour (float* p, Lanes x, int count) noexcept
+{
+    if (count == 4)
+    {
+        _mm_storeu_ps (p, x.v);
+        return;
+    }
+
+    alignas (16) float v[4];
+    _mm_store_ps (v, x.v);
+    std::copy (v, v + count, p);
+}
+
+// Calls four (offset, count) over n samples, four at a time.
+template <typename Four>
+inline void inFours (int n, Four&& four) noexcept
+{
+    int i = 0;
+
+    for (; i + 4 <= n; i += 4)
+        four (i, 4);
+
+    if (i < n)
+        four (i, n - i);
 }
 
 // A pair of second-order sections, one per channel, computed as Biquad does.

@@ -247,9 +247,24 @@ TEST_P (SignalPathGolden, FastOutputAndMetersStayWithinTheBoundsOfTheReference)
     for (size_t k = 0; k < fast.meters.size(); ++k)
         worstMeter = std::max (worstMeter, std::abs (fast.meters[k] - reference.meters[k]));
 
+    // With VARKO_PRINT_ACCURACY set, each case also prints a hash of its fast
+    // output, to show that a change meant to keep the bits does.
     if (std::getenv ("VARKO_PRINT_ACCURACY") != nullptr)
-        std::printf ("%-28s worst sample %.3g (at %d), worst meter %.3g dB\n", g.name, worstSample, worstIndex,
-                     worstMeter);
+    {
+        uint64_t hash = 1469598103934665603ull;
+
+        for (int c = 0; c < g.numChannels; ++c)
+            for (int i = 0; i < input.getNumSamples(); ++i)
+            {
+                uint32_t bits;
+                const auto sample = fast.audio.getSample (c, i);
+                std::memcpy (&bits, &sample, sizeof (bits));
+                hash = (hash ^ bits) * 1099511628211ull;
+            }
+
+        std::printf ("%-28s worst sample %.3g (at %d), worst meter %.3g dB, fast output %016llx\n", g.name,
+                     worstSample, worstIndex, worstMeter, (unsigned long long) hash);
+    }
 
     EXPECT_LE (worstSample, 1.0e-5f) << g.name << " at sample " << worstIndex;
     EXPECT_LE (worstMeter, 0.01f) << g.name;
