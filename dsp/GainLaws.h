@@ -204,7 +204,13 @@ inline float vintageGainStep (float stateDb, float targetDb, float attackCoef, f
     return coefficient * (stateDb - targetDb) + targetDb;
 }
 
-inline float vintageLevel (float s, float g) noexcept { return 0.3f * std::abs (s * g) + 0.7f * std::abs (s); }
+// 0.3 |s g| + 0.7 |s|. The gain g is never negative, so |s g| is |s| g, bit
+// for bit, and the gain's path to the level skips the sign.
+inline float vintageLevel (float s, float g) noexcept
+{
+    const auto magnitude = std::abs (s);
+    return 0.3f * (magnitude * g) + 0.7f * magnitude;
+}
 // The Vintage gain of the two channels for one sample: the soft knee of the
 // levels (mixed with the linked level's by the link L), the reduction it asks
 // for, the gain smoothing in dB and the gain. The state is the smoothed
