@@ -19,6 +19,26 @@ __m128 load4 (const PerSampleValues& v, int i) noexcept
     return v.ramping() ? _mm_loadu_ps (v.values + i) : _mm_set1_ps (v.constant);
 }
 
+// The smallest of start and the n gains, four at a time. A gain is never NaN
+// or negative zero, so the order of the comparisons cannot change the result.
+float smallestOf (const float* g, int n, float start) noexcept
+{
+    auto m = _mm_set1_ps (start);
+    int i = 0;
+
+    for (; i + 4 <= n; i += 4)
+        m = _mm_min_ps (_mm_loadu_ps (g + i), m);
+
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, m);
+    auto smallestGain = std::min (std::min (lanes[0], lanes[1]), std::min (lanes[2], lanes[3]));
+
+    for (; i < n; ++i)
+        smallestGain = std::min (smallestGain, g[i]);
+
+    return smallestGain;
+}
+
 // A field of the records of samples i..i+3 (the last sample's past the end).
 __m128 recordField4 (const DetectorCoefficientTrack& track, int i, int n, float DetectorCoefficients::*field) noexcept
 {
@@ -40,15 +60,16 @@ void GainComputer::processStereoInPasses (const float* const* sideChain, float* 
 
     // The drift gains of the block go into the gain rows, which the knee
     // pass then scales.
-    for (int k = 0; k < 2; ++k)
+    DriftTrack2 grDrift (drift, AnalogueDrift::gainReduction);
+
+    for (int i = 0; i < n; ++i)
     {
-        DriftTrack grDrift (drift, AnalogueDrift::gainReduction, k);
-
-        for (int i = 0; i < n; ++i)
-            gains[k][i] = grDrift.next();
-
-        grDrift.storeInto (drift, AnalogueDrift::gainReduction, k);
+        const auto g = grDrift.next();
+        gains[0][i] = stereo::left (g);
+        gains[1][i] = stereo::right (g);
     }
+
+    grDrift.storeInto (drift, AnalogueDrift::gainReduction);
 
     runKneePass (gains, n, channelLevelsNeeded, linkValues, track);
 
@@ -59,12 +80,7 @@ void GainComputer::processStereoInPasses (const float* const* sideChain, float* 
         for (int i = 0; i < n && vintageRampCounters[ku] > 0; ++i)
             gains[k][i] = applyVintageSwitchRamp (k, gains[k][i]);
 
-        auto smallestGain = smallest[ku];
-
-        for (int i = 0; i < n; ++i)
-            smallestGain = std::min (smallestGain, gains[k][i]);
-
-        smallest[ku] = smallestGain;
+        smallest[ku] = smallestOf (gains[k], n, smallest[ku]);
 
         if (n > 0)
             lastChannelGains[ku] = gains[k][n - 1];
