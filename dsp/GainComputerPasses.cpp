@@ -227,14 +227,10 @@ void GainComputer::runKneePass (float* const* gains, int n, bool channelLevelsNe
             }
         }
 
-        for (int k = 0; k < 2; ++k)
-        {
-            alignas (16) float lanes[4];
-            _mm_store_ps (lanes, g[k]);
+        const auto count = std::min (4, n - i);
 
-            for (int j = 0; j < 4 && i + j < n; ++j)
-                gains[k][i + j] *= lanes[j];
-        }
+        for (int k = 0; k < 2; ++k)
+            stereo::storeFour (gains[k] + i, stereo::loadFour (gains[k] + i, count) * stereo::Lanes { g[k] }, count);
     }
 }
 
