@@ -47,6 +47,92 @@ struct StereoColourFilters
         transferPair (p.tiltHigh, f[0].tiltHighShelf, f[1].tiltHighShelf);
     }
 };
+
+// The filters after the saturators, both channels in the two lanes of each
+// pair: presence (unless skipped), the output transformer's three sections
+// blended in by its amount, the depth shelf and the tilt, each sample through
+// them in that order. They run as a wavefront, filter k on sample i - k, so
+// that each filter's recursion runs beside the others' instead of waiting for
+// them; every filter still sees its samples in order and the same arithmetic,
+// so the output is the same as a sample-by-sample loop's.
+//
+// Source gives the samples and takes the results: input (i), transformerOn (i),
+// transformerAmount (i), nextTransformerDrift() (once per sample, in order)
+// and output (i, y) (in order).
+template <typename Source>
+void runOutputFilters (StereoColourFilters::Pairs& p, int n, bool presenceOn, Source& source) noexcept
+{
+    constexpr int depth = 6; // the last stage lags the first by six samples
+    __m128d v[depth] {}, dry[3] {};
+
+    const auto iteration = [&] (int t, auto checkedTag)
+    {
+        constexpr bool checked = decltype (checkedTag)::value;
+        const auto valid = [n, t] (int lag) { return ! checked || (t - lag >= 0 && t - lag < n); };
+
+        if (valid (6))
+            source.output (t - 6, p.tiltHigh.processSample (v[5]));
+
+        if (valid (5))
+            v[5] = p.tiltLow.processSample (v[4]);
+
+        if (valid (4))
+            v[4] = p.depthShelf.processSample (v[3]);
+
+        if (valid (3))
+        {
+            const auto i = t - 3;
+
+            if (source.transformerOn (i))
+            {
+                const auto e = p.transformerShelf.processSample (v[2]);
+                const auto tt = _mm_set1_pd ((double) source.transformerAmount (i));
+                v[3] = _mm_add_pd (_mm_mul_pd (tt, e), _mm_mul_pd (_mm_sub_pd (_mm_set1_pd (1.0), tt), dry[2]));
+            }
+            else
+            {
+                v[3] = dry[2];
+            }
+        }
+
+        if (valid (2))
+        {
+            if (source.transformerOn (t - 2))
+                v[2] = p.midBell.processSample (v[1]);
+
+            dry[2] = dry[1];
+        }
+
+        if (valid (1))
+        {
+            const auto dTransformer = source.nextTransformerDrift();
+
+            if (source.transformerOn (t - 1))
+                v[1] = p.lowBell.processSample (_mm_mul_pd (v[0], dTransformer));
+
+            dry[1] = v[0];
+        }
+
+        if (valid (0))
+        {
+            const auto m = source.input (t);
+            v[0] = presenceOn ? p.presence.processSample (m) : m;
+        }
+    };
+
+    // The first and last six steps fill and drain the wavefront.
+    const auto fill = std::min (depth, n);
+    int t = 0;
+
+    for (; t < fill; ++t)
+        iteration (t, std::true_type {});
+
+    for (; t < n; ++t)
+        iteration (t, std::false_type {});
+
+    for (; t < n + depth; ++t)
+        iteration (t, std::true_type {});
+}
 } // namespace
 
 //==============================================================================
@@ -424,31 +510,32 @@ void OutputStage::processStereo (const juce::dsp::AudioBlock<float>& block, cons
             });
     }
 
-    for (int i = 0; i < n; ++i)
+    struct Source
     {
-        const auto dOut = outputDrift.next();
-        const auto dTransformer = transformerDrift.next();
-        const auto vMakeup = r.vintage.ramping() ? decibelsToGainOrZero (-5.0f * r.vintage[i]) : vintageMakeup;
-        const auto allMode = track.at (i).allMode;
-        auto u = presence.processSample (_mm_cvtps_pd (set (x[0][i], x[1][i]).v));
-        const auto tOut = r.outputTransformer[i];
+        float* const* x;
+        const Ramps& r;
+        const DetectorCoefficientTrack& track;
+        DriftTrack2 &outputDrift, &transformerDrift;
+        float allModeGain, vintageMakeup;
 
-        if (transformerEngaged && tOut > 1.0e-6f)
+        __m128d input (int i) const noexcept { return _mm_cvtps_pd (set (x[0][i], x[1][i]).v); }
+        bool transformerOn (int i) const noexcept { return transformerEngaged && r.outputTransformer[i] > 1.0e-6f; }
+        float transformerAmount (int i) const noexcept { return r.outputTransformer[i]; }
+        __m128d nextTransformerDrift() noexcept { return _mm_cvtps_pd (transformerDrift.next().v); }
+
+        void output (int i, __m128d u) noexcept
         {
-            const auto e = transformerShelf.processSample (
-                midBell.processSample (lowBell.processSample (_mm_mul_pd (u, _mm_cvtps_pd (dTransformer.v)))));
-            const auto tt = _mm_set1_pd ((double) tOut);
-            u = _mm_add_pd (_mm_mul_pd (tt, e), _mm_mul_pd (_mm_sub_pd (_mm_set1_pd (1.0), tt), u));
+            const auto dOut = outputDrift.next();
+            const auto vMakeup = r.vintage.ramping() ? decibelsToGainOrZero (-5.0f * r.vintage[i]) : vintageMakeup;
+            const auto allMode = track.at (i).allMode;
+            const auto gainOut = broadcast ((allModeGain - 1.0f) * allMode + 1.0f) * Lanes { _mm_cvtpd_ps (u) } * dOut
+                                 * broadcast (r.outputGain[i]) * broadcast (vMakeup);
+            x[0][i] = left (gainOut);
+            x[1][i] = right (gainOut);
         }
+    } source { x, r, track, outputDrift, transformerDrift, stage.allModeGain, vintageMakeup };
 
-        u = depthShelf.processSample (u);
-        u = tiltHigh.processSample (tiltLow.processSample (u));
-
-        const auto gainOut = broadcast ((stage.allModeGain - 1.0f) * allMode + 1.0f) * Lanes { _mm_cvtpd_ps (u) } * dOut
-                             * broadcast (r.outputGain[i]) * broadcast (vMakeup);
-        x[0][i] = left (gainOut);
-        x[1][i] = right (gainOut);
-    }
+    runOutputFilters (filters.pairs, n, true, source);
 
     transformerDrift.storeInto (drift, AnalogueDrift::outputTransformer);
     outputDrift.storeInto (drift, AnalogueDrift::output);
@@ -499,35 +586,39 @@ void OutputStage::processStereoSettled (const juce::dsp::AudioBlock<float>& bloc
     DriftTrack2 outputDrift (drift, AnalogueDrift::output);
     StereoColourFilters filters;
     filters.transfer (colourFilters, vintageHarmonicsLowPass, true);
-    auto& [harmonics, presence, lowBell, midBell, transformerShelf, depthShelf, tiltLow, tiltHigh] = filters.pairs;
+
+    struct Source
+    {
+        float* const* x;
+        DriftTrack2 &outputDrift, &transformerDrift;
+        bool transformerEngagedNow;
+        float amount;
+        Lanes allModeFactor, outGain, makeup;
+
+        __m128d input (int i) const noexcept { return _mm_cvtps_pd (set (x[0][i], x[1][i]).v); }
+        bool transformerOn (int) const noexcept { return transformerEngagedNow; }
+        float transformerAmount (int) const noexcept { return amount; }
+        __m128d nextTransformerDrift() noexcept { return _mm_cvtps_pd (transformerDrift.next().v); }
+
+        void output (int i, __m128d u) noexcept
+        {
+            const auto gainOut = allModeFactor * Lanes { _mm_cvtpd_ps (u) } * outputDrift.next() * outGain * makeup;
+            x[0][i] = left (gainOut);
+            x[1][i] = right (gainOut);
+        }
+    };
 
     const auto tOut = r.outputTransformer.constant;
-    const auto transformerOn = transformerEngaged && tOut > 1.0e-6f;
-    const auto tt = _mm_set1_pd ((double) tOut), rest = _mm_sub_pd (_mm_set1_pd (1.0), tt);
-    const auto allModeFactor = broadcast ((blockStage.allModeGain - 1.0f) * track.current().allMode + 1.0f);
-    const auto outGain = broadcast (r.outputGain.constant), makeup = broadcast (vintageMakeup);
+    Source source { x,
+                    outputDrift,
+                    transformerDrift,
+                    transformerEngaged && tOut > 1.0e-6f,
+                    tOut,
+                    broadcast ((blockStage.allModeGain - 1.0f) * track.current().allMode + 1.0f),
+                    broadcast (r.outputGain.constant),
+                    broadcast (vintageMakeup) };
 
-    for (int i = 0; i < n; ++i)
-    {
-        const auto dOut = outputDrift.next();
-        const auto dTransformer = transformerDrift.next();
-        const auto m = _mm_cvtps_pd (set (x[0][i], x[1][i]).v);
-        auto u = skipPresence ? m : presence.processSample (m);
-
-        if (transformerOn)
-        {
-            const auto e = transformerShelf.processSample (
-                midBell.processSample (lowBell.processSample (_mm_mul_pd (u, _mm_cvtps_pd (dTransformer.v)))));
-            u = _mm_add_pd (_mm_mul_pd (tt, e), _mm_mul_pd (rest, u));
-        }
-
-        u = depthShelf.processSample (u);
-        u = tiltHigh.processSample (tiltLow.processSample (u));
-
-        const auto gainOut = allModeFactor * Lanes { _mm_cvtpd_ps (u) } * dOut * outGain * makeup;
-        x[0][i] = left (gainOut);
-        x[1][i] = right (gainOut);
-    }
+    runOutputFilters (filters.pairs, n, ! skipPresence, source);
 
     transformerDrift.storeInto (drift, AnalogueDrift::outputTransformer);
     outputDrift.storeInto (drift, AnalogueDrift::output);
