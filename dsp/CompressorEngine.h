@@ -38,9 +38,14 @@ public:
     void holdDriftForTesting (bool shouldHold) noexcept { drift.held = shouldHold; }
     const AnalogueDrift& getDriftForTesting() const noexcept { return drift; }
 
-    // Test hook: the straightforward C-library decibel conversions instead of
-    // the polynomial ones, the reference the fast path is held to.
-    void useReferenceMathForTesting (bool shouldUse) noexcept { referenceMath = shouldUse; }
+    // Test hook: the straightforward forms instead of the fast ones (the
+    // C library's decibel conversions, the Drive tone filter's own step), the
+    // reference the fast path is held to.
+    void useReferenceMathForTesting (bool shouldUse) noexcept
+    {
+        referenceMath = shouldUse;
+        outputStage.useReferenceForm (shouldUse);
+    }
 
 private:
     void publishGainReduction (int numChannels) noexcept;

@@ -376,7 +376,8 @@ void OutputStage::processStereo (const juce::dsp::AudioBlock<float>& block, cons
         {
             if (amountRow[i] > 0.0f)
             {
-                const auto lp = driveTone.processSample (set (tone[0][i], tone[1][i]));
+                const auto in = set (tone[0][i], tone[1][i]);
+                const auto lp = referenceForm ? driveTone.processSample (in) : driveTone.processSampleStateSpace (in);
                 tone[0][i] = left (lp);
                 tone[1][i] = right (lp);
             }

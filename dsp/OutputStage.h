@@ -25,6 +25,10 @@ public:
     void process (const juce::dsp::AudioBlock<float>& block, const float* const* gains, const float* const* detailGains,
                   const PerSampleValues& vintage, const DetectorCoefficientTrack& track, AnalogueDrift& drift) noexcept;
 
+    // The stereo Drive tone filter runs in its state-space form unless the
+    // reference form is asked for (tests only).
+    void useReferenceForm (bool shouldUse) noexcept { referenceForm = shouldUse; }
+
 private:
     struct Ramps
     {
@@ -49,6 +53,7 @@ private:
                       AnalogueDrift& drift) noexcept;
 
     double sampleRate = 44100.0;
+    bool referenceForm = false;
     juce::SmoothedValue<float> depthSmoother, driveSmoother, driveToneSmoother, drivePresenceSmoother,
         outputGainSmoother, outputTransformerAmount;
 

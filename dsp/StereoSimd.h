@@ -151,6 +151,7 @@ struct Biquad2d
 struct TptLowPass2
 {
     Lanes g, h, r2, s1, s2;
+    Lanes stateSpace[9];
 
     void load (const TptLowPass& a, const TptLowPass& b) noexcept
     {
@@ -159,6 +160,14 @@ struct TptLowPass2
         r2 = set (a.r2, b.r2);
         s1 = set (a.s1, b.s1);
         s2 = set (a.s2, b.s2);
+
+        const auto& p = a.stateSpace;
+        const auto& q = b.stateSpace;
+        const float* pa[9] { &p.y0, &p.y1, &p.y2, &p.a0, &p.a11, &p.a12, &p.b0, &p.b21, &p.b22 };
+        const float* qb[9] { &q.y0, &q.y1, &q.y2, &q.a0, &q.a11, &q.a12, &q.b0, &q.b21, &q.b22 };
+
+        for (size_t k = 0; k < 9; ++k)
+            stateSpace[k] = set (*pa[k], *qb[k]);
     }
 
     void store (TptLowPass& a, TptLowPass& b) const noexcept
@@ -170,5 +179,6 @@ struct TptLowPass2
     }
 
     Lanes processSample (Lanes x) noexcept { return TptLowPass::step (x, g, h, r2, s1, s2); }
+    Lanes processSampleStateSpace (Lanes x) noexcept { return TptLowPass::stateSpaceStep (x, stateSpace, s1, s2); }
 };
 } // namespace stereo

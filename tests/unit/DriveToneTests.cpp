@@ -7,6 +7,7 @@
 // The Drive tone filter and waveshaper exist in a scalar form (mono) and a
 // two-lane form (stereo); both must give exactly what the scalar reference
 // gives, and the filter exactly what JUCE's state-variable low-pass gives.
+// The stereo fast path's state-space form of the filter is held to a bound.
 namespace
 {
 struct ToneCase
@@ -55,6 +56,30 @@ TEST_P (DriveTone, LanesScalarAndJuceFilterAgreeBitForBit)
     lanes.store (left, right);
     EXPECT_EQ (left.s1, scalarLeft.s1);
     EXPECT_EQ (right.s2, scalarRight.s2);
+}
+
+// The fast path's state-space form of the filter rounds differently from its
+// step, but stays within the bound the whole signal path is held to.
+TEST_P (DriveTone, StateSpaceFormStaysWithinItsBoundOfTheStep)
+{
+    const auto c = GetParam();
+    TptLowPass reference;
+    reference.setCutoff (c.sampleRate, c.cutoffHz, 0.707f);
+    auto fast = reference;
+    const auto& ss = fast.stateSpace;
+    const float coefficients[9] { ss.y0, ss.y1, ss.y2, ss.a0, ss.a11, ss.a12, ss.b0, ss.b21, ss.b22 };
+    juce::Random random (5);
+    float worst = 0.0f;
+
+    for (int i = 0; i < 48000; ++i)
+    {
+        const auto x = 2.0f * random.nextFloat() - 1.0f;
+        const auto expected = reference.processSample (x);
+        worst = std::max (worst, std::abs (TptLowPass::stateSpaceStep (x, coefficients, fast.s1, fast.s2) - expected));
+    }
+
+    // Near Nyquist the form rounds most, to about 5e-6 of full scale.
+    EXPECT_LT (worst, 1.0e-5f);
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, DriveTone,
