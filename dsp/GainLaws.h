@@ -90,6 +90,51 @@ inline __m128 hardKneeGains (__m128 levelDb, __m128 thresholdDb, __m128 ratio) n
     return _mm_or_ps (_mm_and_ps (above, FastMath::gainFromDb (gainDb)), _mm_andnot_ps (above, _mm_set1_ps (1.0f)));
 }
 
+// The fast laws four lanes at a time, lane by lane the arithmetic of the
+// scalar ones.
+namespace lanes
+{
+inline __m128 select (__m128 mask, __m128 a, __m128 b) noexcept
+{
+    return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b));
+}
+
+// softKneeGainDb lane by lane, for knees wider than 1e-4 dB.
+inline __m128 softKneeGainDb (__m128 levelDb, __m128 T, __m128 R, __m128 knee) noexcept
+{
+    const auto e = _mm_sub_ps (levelDb, T);
+    const auto h = _mm_mul_ps (knee, _mm_set1_ps (0.5f));
+    const auto slope = _mm_sub_ps (_mm_div_ps (_mm_set1_ps (1.0f), R), _mm_set1_ps (1.0f));
+    const auto eh = _mm_add_ps (e, h);
+    const auto inKnee = _mm_div_ps (_mm_mul_ps (_mm_mul_ps (slope, eh), eh), _mm_mul_ps (_mm_set1_ps (2.0f), knee));
+    const auto aboveKnee = _mm_cmpge_ps (e, h);
+    const auto belowKnee = _mm_cmple_ps (e, _mm_xor_ps (h, _mm_set1_ps (-0.0f)));
+    return _mm_andnot_ps (belowKnee, select (aboveKnee, _mm_mul_ps (slope, e), inKnee));
+}
+
+// reductionDbOfLevel<FastMath> lane by lane.
+inline __m128 reductionDbOfLevel (__m128 dB) noexcept
+{
+    const auto clamped = _mm_min_ps (_mm_set1_ps (0.0f), _mm_max_ps (_mm_set1_ps (-100.0f), dB));
+    return _mm_add_ps (clamped, _mm_setzero_ps());
+}
+
+// reductionDb<FastMath> lane by lane: the clamped gain 1 gives 0 dB.
+inline __m128 reductionDb (__m128 gain) noexcept
+{
+    const auto clamped = _mm_min_ps (_mm_max_ps (gain, _mm_set1_ps (1.0e-12f)), _mm_set1_ps (1.0f));
+    const auto unity = _mm_cmpeq_ps (clamped, _mm_set1_ps (1.0f));
+    return _mm_andnot_ps (unity, FastMath::dbFromGain (clamped));
+}
+
+// gainFromDbSkippingUnity<FastMath> lane by lane: 0 dB gives 1.
+inline __m128 gainFromDbSkippingUnity (__m128 dB) noexcept
+{
+    const auto unity = _mm_cmpeq_ps (dB, _mm_setzero_ps());
+    return select (unity, _mm_set1_ps (1.0f), FastMath::gainFromDb (dB));
+}
+} // namespace lanes
+
 // The conversions of the two channels at once: two calls of the reference,
 // or both channels in the lanes of one fast conversion (bit for bit what two
 // single calls give).
@@ -145,21 +190,12 @@ struct PairMath<FastMath>
     static void gainFromDb (Pair dB, float (&out)[2]) noexcept { store (FastMath::gainFromDb (load (dB)), out); }
     static void dbFromGain (Pair gain, float (&out)[2]) noexcept { store (FastMath::dbFromGain (load (gain)), out); }
 
-    // dB == 0 gives 1, as gainFromDbSkippingUnity.
     static void gainFromDbSkippingUnity (Pair dB, float (&out)[2]) noexcept
     {
-        const auto v = load (dB);
-        const auto unity = _mm_cmpeq_ps (v, _mm_setzero_ps());
-        store (_mm_or_ps (_mm_and_ps (unity, _mm_set1_ps (1.0f)), _mm_andnot_ps (unity, FastMath::gainFromDb (v))), out);
+        store (lanes::gainFromDbSkippingUnity (load (dB)), out);
     }
 
-    // The clamped gain 1 gives 0 dB, as reductionDb.
-    static void reductionDb (Pair gain, float (&out)[2]) noexcept
-    {
-        const auto clamped = _mm_min_ps (_mm_max_ps (load (gain), _mm_set1_ps (1.0e-12f)), _mm_set1_ps (1.0f));
-        const auto unity = _mm_cmpeq_ps (clamped, _mm_set1_ps (1.0f));
-        store (_mm_andnot_ps (unity, FastMath::dbFromGain (clamped)), out);
-    }
+    static void reductionDb (Pair gain, float (&out)[2]) noexcept { store (lanes::reductionDb (load (gain)), out); }
 
     static void reductionDbOfLevel (Pair dB, float (&out)[2]) noexcept
     {
@@ -211,6 +247,7 @@ inline float vintageLevel (float s, float g) noexcept
     const auto magnitude = std::abs (s);
     return 0.3f * (magnitude * g) + 0.7f * magnitude;
 }
+
 // The Vintage gain of the two channels for one sample: the soft knee of the
 // levels (mixed with the linked level's by the link L), the reduction it asks
 // for, the gain smoothing in dB and the gain. The state is the smoothed
@@ -263,43 +300,9 @@ struct VintageGainLaw
     }
 };
 
-namespace lanes
-{
-inline __m128 select (__m128 mask, __m128 a, __m128 b) noexcept
-{
-    return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b));
-}
-
-// softKneeGainDb lane by lane, for knees wider than 1e-4 dB.
-inline __m128 softKneeGainDb (__m128 levelDb, __m128 T, __m128 R, __m128 knee) noexcept
-{
-    const auto e = _mm_sub_ps (levelDb, T);
-    const auto h = _mm_mul_ps (knee, _mm_set1_ps (0.5f));
-    const auto slope = _mm_sub_ps (_mm_div_ps (_mm_set1_ps (1.0f), R), _mm_set1_ps (1.0f));
-    const auto eh = _mm_add_ps (e, h);
-    const auto inKnee = _mm_div_ps (_mm_mul_ps (_mm_mul_ps (slope, eh), eh), _mm_mul_ps (_mm_set1_ps (2.0f), knee));
-    const auto aboveKnee = _mm_cmpge_ps (e, h);
-    const auto belowKnee = _mm_cmple_ps (e, _mm_xor_ps (h, _mm_set1_ps (-0.0f)));
-    return _mm_andnot_ps (belowKnee, select (aboveKnee, _mm_mul_ps (slope, e), inKnee));
-}
-
-// reductionDbOfLevel<FastMath> lane by lane.
-inline __m128 reductionDbOfLevel (__m128 dB) noexcept
-{
-    const auto clamped = _mm_min_ps (_mm_set1_ps (0.0f), _mm_max_ps (_mm_set1_ps (-100.0f), dB));
-    return _mm_add_ps (clamped, _mm_setzero_ps());
-}
-
-// gainFromDbSkippingUnity<FastMath> lane by lane.
-inline __m128 gainFromDbSkippingUnity (__m128 dB) noexcept
-{
-    const auto unity = _mm_cmpeq_ps (dB, _mm_setzero_ps());
-    return select (unity, _mm_set1_ps (1.0f), FastMath::gainFromDb (dB));
-}
-} // namespace lanes
 
 // The fast form keeps both channels in the lanes of one register from the
-// knee to the gain, without a branch; lane by lane it is the arithmetic of the
+// knee to the gain, with no branch on the signal; lane by lane it is the arithmetic of the
 // scalar form above with FastMath (the knees the Vintage path uses are 3 dB
 // and wider).
 template <>
@@ -347,9 +350,7 @@ struct VintageGainLaw<FastMath>
                 const auto Lv = _mm_set1_ps (L);
                 const auto mixed = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_set1_ps (1.0f), Lv), FastMath::gainFromDb (kneeDb)),
                                                _mm_mul_ps (Lv, gL));
-                const auto clamped = _mm_min_ps (_mm_max_ps (mixed, _mm_set1_ps (1.0e-12f)), _mm_set1_ps (1.0f));
-                const auto unity = _mm_cmpeq_ps (clamped, _mm_set1_ps (1.0f));
-                targets = _mm_andnot_ps (unity, FastMath::dbFromGain (clamped));
+                targets = lanes::reductionDb (mixed);
             }
         }
 
