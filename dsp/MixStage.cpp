@@ -43,18 +43,11 @@ float mixSettledChannel (float* x, const float* dry, int n, float wet) noexcept
     return peak;
 }
 
-// biasedSaturate (x, 1.008 + 0.004 w, 0.0012 w, 0.01) for four samples, lane
-// by lane the same arithmetic.
-__m128 wobbleFour (__m128 x, __m128 w) noexcept
+// biasedSaturate (x, 1.008 + 0.004 w, 0.0012 w, 0.01) for four samples.
+stereo::Lanes wobbleFour (stereo::Lanes x, stereo::Lanes w) noexcept
 {
     using namespace stereo;
-    const Lanes wl { w }, xl { x };
-    const auto k = broadcast (1.008f) + broadcast (0.004f) * wl;
-    const auto bias = broadcast (0.0012f) * wl;
-    const auto e = padeTanh (k * bias);
-    const auto f = padeTanh (k * (xl + bias));
-    const Lanes slope { _mm_max_ps ((k * (broadcast (1.0f) - e * e)).v, _mm_set1_ps (0.05f)) };
-    return (xl + broadcast (0.01f) * ((f - e) / slope - xl)).v;
+    return biasedSaturate (x, broadcast (1.008f) + broadcast (0.004f) * w, broadcast (0.0012f) * w, broadcast (0.01f));
 }
 
 // The wobble of one channel, four samples at a time.
@@ -62,7 +55,7 @@ void wobbleChannel (float* x, int n, uint32_t& phase, uint32_t step, int table) 
 {
     using namespace stereo;
     inFours (n, [&] (int i, int count)
-             { storeFour (x + i, { wobbleFour (loadFour (x + i, count).v, nextWobbleFour (phase, step, table, count)) }, count); });
+             { storeFour (x + i, wobbleFour (loadFour (x + i, count), { nextWobbleFour (phase, step, table, count) }), count); });
 }
 } // namespace
 

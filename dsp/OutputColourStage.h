@@ -86,20 +86,6 @@ struct OutputColourStage
         return (0.15f * padeTanh (0.7f * o) + 0.85f * o) * driveMakeup;
     }
 
-    // drive for both channels in lanes, the same arithmetic lane by lane.
-    stereo::Lanes drive (stereo::Lanes m, stereo::TptLowPass2& tone, float driveMakeup) noexcept
-    {
-        using namespace stereo;
-        const auto d = broadcast (driveAmount);
-        const auto t = broadcast (driveInputGain()) * min (max (m, broadcast (-1.0f)), broadcast (1.0f));
-        const auto t2 = t * t;
-        const auto t3 = t2 * t;
-        const auto w = padeTanh (t + broadcast (0.2f) * t2 - broadcast (0.6f) * t3 + broadcast (0.4f) * t3 * t2);
-        const auto lp = tone.processSample (w);
-        const auto o = (broadcast (1.0f) - d) * m + d * lp;
-        return (broadcast (0.15f) * padeTanh (broadcast (0.7f) * o) + broadcast (0.85f) * o) * broadcast (driveMakeup);
-    }
-
     // drive split around its tone filter, for lanes that each carry their own
     // input gain, amount and makeup: the shaper before the filter...
     static stereo::Lanes driveShape (stereo::Lanes m, stereo::Lanes inputGain) noexcept

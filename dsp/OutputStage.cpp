@@ -434,10 +434,7 @@ void saturateChannel (float* x, const float* g, const float* d, int n) noexcept
 {
     using namespace stereo;
     inFours (n, [=] (int i, int count)
-    {
-        const auto y = loadFour (x + i, count) * loadFour (g + i, count);
-        storeFour (x + i, padeTanh (broadcast (1.04f) * (loadFour (d + i, count) * y)) / broadcast (1.04f), count);
-    });
+             { storeFour (x + i, plainSaturation (loadFour (d + i, count), loadFour (x + i, count) * loadFour (g + i, count)), count); });
 }
 
 // A filter whose coefficients are the identity and whose state is at rest

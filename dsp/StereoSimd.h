@@ -4,6 +4,7 @@
 #include "dsp/TptLowPass.h"
 
 #include <algorithm>
+#include <array>
 
 #include <emmintrin.h>
 
@@ -44,6 +45,15 @@ inline Lanes padeTanh (Lanes x) noexcept
 {
     const Lanes c { _mm_max_ps (_mm_min_ps (x.v, _mm_set1_ps (2.7f)), _mm_set1_ps (-2.7f)) };
     return c * (broadcast (27.0f) + c * c) / ((broadcast (27.0f) + broadcast (9.0f) * c * c) + broadcast (1.0e-6f));
+}
+
+// biasedSaturate, lane by lane.
+inline Lanes biasedSaturate (Lanes x, Lanes k, Lanes bias, Lanes amount) noexcept
+{
+    const auto e = padeTanh (k * bias);
+    const auto f = padeTanh (k * (x + bias));
+    const auto slope = max (k * (broadcast (1.0f) - e * e), broadcast (0.05f));
+    return x + amount * ((f - e) / slope - x);
 }
 
 // Four consecutive samples of one channel in the four lanes, for the stateless
@@ -116,6 +126,7 @@ struct Biquad2
         return y;
     }
 };
+
 // The same pair in double precision (the DC blockers).
 struct Biquad2d
 {
@@ -147,11 +158,12 @@ struct Biquad2d
         return y;
     }
 };
+
 // A pair of TptLowPass filters, one per channel, computed as TptLowPass does.
 struct TptLowPass2
 {
     Lanes g, h, r2, s1, s2;
-    Lanes stateSpace[9];
+    std::array<Lanes, 9> stateSpace;
 
     void load (const TptLowPass& a, const TptLowPass& b) noexcept
     {
@@ -161,13 +173,8 @@ struct TptLowPass2
         s1 = set (a.s1, b.s1);
         s2 = set (a.s2, b.s2);
 
-        const auto& p = a.stateSpace;
-        const auto& q = b.stateSpace;
-        const float* pa[9] { &p.y0, &p.y1, &p.y2, &p.a0, &p.a11, &p.a12, &p.b0, &p.b21, &p.b22 };
-        const float* qb[9] { &q.y0, &q.y1, &q.y2, &q.a0, &q.a11, &q.a12, &q.b0, &q.b21, &q.b22 };
-
-        for (size_t k = 0; k < 9; ++k)
-            stateSpace[k] = set (*pa[k], *qb[k]);
+        for (size_t k = 0; k < stateSpace.size(); ++k)
+            stateSpace[k] = set (a.stateSpace[k], b.stateSpace[k]);
     }
 
     void store (TptLowPass& a, TptLowPass& b) const noexcept

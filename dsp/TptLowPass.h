@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <cmath>
 
 // A second-order state-variable low-pass in the topology-preserving transform
@@ -10,17 +11,13 @@
 // so the stereo path can run two of them side by side in SIMD lanes.
 struct TptLowPass
 {
-    // The same filter as a state-space update (see stateSpaceStep).
-    struct StateSpace
-    {
-        float y0 = 0.0f, y1 = 0.0f, y2 = 1.0f;   // yLP = y0 x + y1 s1 + y2 s2
-        float a0 = 0.0f, a11 = 1.0f, a12 = 0.0f; // s1' = a0 x + a11 s1 + a12 s2
-        float b0 = 0.0f, b21 = 0.0f, b22 = 1.0f; // s2' = b0 x + b21 s1 + b22 s2
-    };
-
     float g = 0.0f, h = 1.0f, r2 = 0.0f;
     float s1 = 0.0f, s2 = 0.0f;
-    StateSpace stateSpace;
+
+    // The same filter as a state-space update (see stateSpaceStep), in rows:
+    // yLP = c0 x + c1 s1 + c2 s2, s1' = c3 x + c4 s1 + c5 s2,
+    // s2' = c6 x + c7 s1 + c8 s2.
+    std::array<float, 9> stateSpace { 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f };
 
     void setCutoff (double sampleRate, float cutoffHz, float resonance) noexcept
     {
@@ -34,15 +31,12 @@ struct TptLowPass
         // Written out from step: yHP = H (x - (G + R) s1 - s2), yBP = G yHP + s1,
         // s1' = 2 G yHP + s1, yLP = G yBP + s2, s2' = 2 G yBP + s2.
         const auto gh = G * H, bandFromS1 = 1.0 - gh * (G + R);
-        stateSpace.y0 = static_cast<float> (G * gh);
-        stateSpace.y1 = static_cast<float> (G * bandFromS1);
-        stateSpace.y2 = static_cast<float> (1.0 - G * gh);
-        stateSpace.a0 = static_cast<float> (2.0 * gh);
-        stateSpace.a11 = static_cast<float> (1.0 - 2.0 * gh * (G + R));
-        stateSpace.a12 = static_cast<float> (-2.0 * gh);
-        stateSpace.b0 = static_cast<float> (2.0 * G * gh);
-        stateSpace.b21 = static_cast<float> (2.0 * G * bandFromS1);
-        stateSpace.b22 = static_cast<float> (1.0 - 2.0 * G * gh);
+        const double rows[9] { G * gh,     G * bandFromS1,       1.0 - G * gh,
+                               2.0 * gh,   1.0 - 2.0 * gh * (G + R), -2.0 * gh,
+                               2.0 * G * gh, 2.0 * G * bandFromS1, 1.0 - 2.0 * G * gh };
+
+        for (size_t k = 0; k < stateSpace.size(); ++k)
+            stateSpace[k] = static_cast<float> (rows[k]);
     }
 
     void reset() noexcept { s1 = s2 = 0.0f; }
@@ -65,7 +59,7 @@ struct TptLowPass
     // from the old one, where step's chain is seven operations deep. It differs
     // from step by rounding only; tests hold it to step.
     template <typename T>
-    static T stateSpaceStep (T x, const T (&c)[9], T& s1, T& s2) noexcept
+    static T stateSpaceStep (T x, const std::array<T, 9>& c, T& s1, T& s2) noexcept
     {
         const auto y = (c[0] * x + c[1] * s1) + c[2] * s2;
         const auto n1 = (c[3] * x + c[4] * s1) + c[5] * s2;

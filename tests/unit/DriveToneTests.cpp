@@ -48,7 +48,10 @@ TEST_P (DriveTone, LanesScalarAndJuceFilterAgreeBitForBit)
         const auto x = 3.0f * (2.0f * random.nextFloat() - 1.0f), y = 0.5f * (2.0f * random.nextFloat() - 1.0f);
         ASSERT_EQ (juceFilter.processSample (0, x), scalar.processSample (x)) << "at " << i;
 
-        const auto both = stage.drive (stereo::set (x, y), lanes, 0.8f);
+        // The stereo path's pieces around the filter, as OutputStage runs them.
+        const auto m = stereo::set (x, y);
+        const auto lp = lanes.processSample (OutputColourStage::driveShape (m, stereo::broadcast (stage.driveInputGain())));
+        const auto both = OutputColourStage::driveFinish (m, lp, stereo::broadcast (stage.driveAmount), stereo::broadcast (0.8f));
         ASSERT_EQ (stereo::left (both), stage.drive (x, scalarLeft, 0.8f)) << "at " << i;
         ASSERT_EQ (stereo::right (both), stage.drive (y, scalarRight, 0.8f)) << "at " << i;
     }
@@ -66,8 +69,6 @@ TEST_P (DriveTone, StateSpaceFormStaysWithinItsBoundOfTheStep)
     TptLowPass reference;
     reference.setCutoff (c.sampleRate, c.cutoffHz, 0.707f);
     auto fast = reference;
-    const auto& ss = fast.stateSpace;
-    const float coefficients[9] { ss.y0, ss.y1, ss.y2, ss.a0, ss.a11, ss.a12, ss.b0, ss.b21, ss.b22 };
     juce::Random random (5);
     float worst = 0.0f;
 
@@ -75,7 +76,7 @@ TEST_P (DriveTone, StateSpaceFormStaysWithinItsBoundOfTheStep)
     {
         const auto x = 2.0f * random.nextFloat() - 1.0f;
         const auto expected = reference.processSample (x);
-        worst = std::max (worst, std::abs (TptLowPass::stateSpaceStep (x, coefficients, fast.s1, fast.s2) - expected));
+        worst = std::max (worst, std::abs (TptLowPass::stateSpaceStep (x, fast.stateSpace, fast.s1, fast.s2) - expected));
     }
 
     // Near Nyquist the form rounds most, to about 5e-6 of full scale.

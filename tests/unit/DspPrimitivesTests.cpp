@@ -1,5 +1,6 @@
 #include "dsp/DspPrimitives.h"
 #include "dsp/FilterIndexMaps.h"
+#include "dsp/StereoSimd.h"
 #include "dsp/WobbleTables.h"
 
 #include <gtest/gtest.h>
@@ -216,6 +217,17 @@ TEST (BiasedSaturate, HasUnitySmallSignalGainAndNoOffset)
     EXPECT_EQ (biasedSaturate (0.5f, 1.01f, 0.001f, 0.0f), 0.5f);
     // Fully blended, a large sample is squashed.
     EXPECT_LT (biasedSaturate (2.0f, 1.0f, 0.0f, 1.0f), 1.01f);
+
+    // The lane form gives each lane's scalar result exactly.
+    using namespace stereo;
+    const float xs[4] { -2.0f, -0.3f, 0.0f, 0.9f }, ks[4] { 1.0f, 1.008f, 1.012f, 3.0f }, biases[4] { 0.0f, 0.0012f, -0.0012f, 0.4f };
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, biasedSaturate (Lanes { _mm_loadu_ps (xs) }, Lanes { _mm_loadu_ps (ks) },
+                                         Lanes { _mm_loadu_ps (biases) }, broadcast (0.01f))
+                             .v);
+
+    for (int j = 0; j < 4; ++j)
+        EXPECT_EQ (lanes[j], biasedSaturate (xs[j], ks[j], biases[j], 0.01f)) << j;
 }
 
 TEST (WobbleTables, HaveTheirStatedShape)

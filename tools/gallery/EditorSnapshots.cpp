@@ -101,52 +101,15 @@ bool clickInfoPanelHitbox (juce::Component& editor, VarkoAudioProcessor&)
     return true;
 }
 
-VarkoAudioProcessorEditor* asVarkoEditor (juce::Component& editor)
+// A step after opening that acts on VARKO's own editor; any other editor fails
+// it.
+EditorSnapshotState::AfterOpening onVarkoEditor (std::function<bool (VarkoAudioProcessorEditor&)> action)
 {
-    return dynamic_cast<VarkoAudioProcessorEditor*> (&editor);
-}
-
-bool showVoicingPanel (juce::Component& editor, VarkoAudioProcessor&)
-{
-    auto* varkoEditor = asVarkoEditor (editor);
-
-    if (varkoEditor == nullptr)
-        return false;
-
-    varkoEditor->toggleVoicingPanel();
-    return true;
-}
-bool openPresetMenu (juce::Component& editor, VarkoAudioProcessor&)
-{
-    auto* varkoEditor = asVarkoEditor (editor);
-
-    if (varkoEditor == nullptr)
-        return false;
-
-    varkoEditor->showPresetMenu();
-    return varkoEditor->presetMenuCallout != nullptr;
-}
-
-bool openSlotMenuOfA (juce::Component& editor, VarkoAudioProcessor&)
-{
-    auto* varkoEditor = asVarkoEditor (editor);
-
-    if (varkoEditor == nullptr)
-        return false;
-
-    varkoEditor->showSlotMenu (0, varkoEditor->slotAButton);
-    return varkoEditor->slotMenuCallout != nullptr;
-}
-
-bool openSaveDialog (juce::Component& editor, VarkoAudioProcessor&)
-{
-    auto* varkoEditor = asVarkoEditor (editor);
-
-    if (varkoEditor == nullptr)
-        return false;
-
-    varkoEditor->requestSavePresetDialog();
-    return true;
+    return [action = std::move (action)] (juce::Component& editor, VarkoAudioProcessor&)
+    {
+        auto* varkoEditor = dynamic_cast<VarkoAudioProcessorEditor*> (&editor);
+        return varkoEditor != nullptr && action (*varkoEditor);
+    };
 }
 } // namespace
 
@@ -157,11 +120,13 @@ std::vector<EditorSnapshotState> editorSnapshotStates()
         { "editor-vintage", [] (VarkoAudioProcessor& p) { setParameter (p, "MOD", 1.0f); }, {} },
         { "editor-bypassed", [] (VarkoAudioProcessor& p) { setParameter (p, "Bypass", 1.0f); }, {} },
         { "editor-advanced", [] (VarkoAudioProcessor& p) { p.setAdvPanelOpen (true); }, {} },
-        { "editor-voicing", {}, showVoicingPanel },
+        { "editor-voicing", {}, onVarkoEditor ([] (auto& e) { e.toggleVoicingPanel(); return true; }) },
         { "editor-info", {}, clickInfoPanelHitbox },
-        { "editor-preset-menu", {}, openPresetMenu },
-        { "editor-slot-menu", {}, openSlotMenuOfA },
-        { "editor-save-dialog", {}, openSaveDialog },
+        { "editor-preset-menu", {},
+          onVarkoEditor ([] (auto& e) { e.showPresetMenu(); return e.presetMenuCallout != nullptr; }) },
+        { "editor-slot-menu", {},
+          onVarkoEditor ([] (auto& e) { e.showSlotMenu (0, e.slotAButton); return e.slotMenuCallout != nullptr; }) },
+        { "editor-save-dialog", {}, onVarkoEditor ([] (auto& e) { e.requestSavePresetDialog(); return true; }) },
     };
 }
 

@@ -20,6 +20,8 @@ namespace gallery
 // known values.
 struct EditorSnapshotState
 {
+    using AfterOpening = std::function<bool (juce::Component& editor, VarkoAudioProcessor&)>;
+
     juce::String name; // the PNG's file name without ".png"
 
     // Before the window opens: parameters and flags the editor reads as it
@@ -29,7 +31,7 @@ struct EditorSnapshotState
     // With the window on screen: what a user does to reach the state (clicks,
     // keys, opened menus); false when the window lacks what it needs. May be
     // empty.
-    std::function<bool (juce::Component& editor, VarkoAudioProcessor&)> afterOpening;
+    AfterOpening afterOpening;
 };
 
 // What the meters show in every snapshot (dB; channel 0 and 1).
