@@ -26,10 +26,15 @@ struct TptLowPass
         const auto H = 1.0 / (1.0 + R * G + G * G);
         g = static_cast<float> (G);
         r2 = static_cast<float> (R);
-        h = static_cast<float> (H);
+        // h as JUCE computes it, from g and r2 already rounded to float and
+        // with their products in float: from the unrounded G and R it would
+        // land one step of rounding away at many cutoffs.
+        h = static_cast<float> (1.0 / (1.0 + r2 * g + g * g));
 
-        // Written out from step: yHP = H (x - (G + R) s1 - s2), yBP = G yHP + s1,
-        // s1' = 2 G yHP + s1, yLP = G yBP + s2, s2' = 2 G yBP + s2.
+        // Written out from step, on the unrounded design (a bound, not the
+        // bits, holds this form to step): yHP = H (x - (G + R) s1 - s2),
+        // yBP = G yHP + s1, s1' = 2 G yHP + s1, yLP = G yBP + s2,
+        // s2' = 2 G yBP + s2.
         const auto gh = G * H, bandFromS1 = 1.0 - gh * (G + R);
         const double rows[9] { G * gh,     G * bandFromS1,       1.0 - G * gh,
                                2.0 * gh,   1.0 - 2.0 * gh * (G + R), -2.0 * gh,
