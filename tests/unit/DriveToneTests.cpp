@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 // The Drive tone filter and waveshaper exist in a scalar form (mono) and a
@@ -16,6 +17,12 @@ namespace
 bool sameBits (float a, float b)
 {
     return std::memcmp (&a, &b, sizeof (float)) == 0;
+}
+
+// The larger of two differences, where a NaN is larger than any number.
+float worseOf (float worst, float d)
+{
+    return std::isnan (worst) || d <= worst ? worst : d;
 }
 
 struct ToneCase
@@ -84,7 +91,7 @@ TEST_P (DriveTone, StateSpaceFormStaysWithinItsBoundOfTheStep)
     {
         const auto x = 2.0f * random.nextFloat() - 1.0f;
         const auto expected = reference.processSample (x);
-        worst = std::max (worst, std::abs (TptLowPass::stateSpaceStep (x, fast.stateSpace, fast.s1, fast.s2) - expected));
+        worst = worseOf (worst, std::abs (TptLowPass::stateSpaceStep (x, fast.stateSpace, fast.s1, fast.s2) - expected));
     }
 
     // Near Nyquist the form rounds most, to about 5e-6 of full scale.
@@ -139,8 +146,7 @@ TEST_P (DriveToneSweep, EveryCutoffMatchesJuceBitForBit)
                       && sameBits (stereo::right (two), rightScalar.processSample (y));
 
             const auto fast = TptLowPass::stateSpaceStep (x, stateSpace.stateSpace, stateSpace.s1, stateSpace.s2);
-            const auto d = std::abs (fast - expected);
-            worstStateSpace = d <= worstStateSpace ? worstStateSpace : d;
+            worstStateSpace = worseOf (worstStateSpace, std::abs (fast - expected));
         }
 
         if (! matches && mismatched++ == 0)

@@ -143,7 +143,11 @@ TEST (OutputStageAlone, ARoundingStepInTheGainStaysARoundingStep)
         stage.process (juce::dsp::AudioBlock<float> (audio), gains, detail, PerSampleValues {}, track, drift);
 
         for (int i = 0; i < n; ++i)
-            worst = std::max (worst, std::abs (audio.getSample (0, i) - audio.getSample (1, i)));
+        {
+            // Written so that a NaN is never passed over.
+            const auto d = std::abs (audio.getSample (0, i) - audio.getSample (1, i));
+            worst = std::isnan (worst) || d <= worst ? worst : d;
+        }
     }
 
     EXPECT_LT (worst, 1.0e-6f);
