@@ -113,20 +113,9 @@ void VarkoAudioProcessorEditor::handleSavePresetName (int result, const juce::St
 
 juce::String VarkoAudioProcessorEditor::existingUserPresetName (const juce::String& safeName) const
 {
-    if (presetManager == nullptr)
-        return {};
-
-    if (presetManager->getPresetFile ("User/" + safeName).existsAsFile())
-        return safeName;
-
-    // File names differ by case on Linux, but the preset list does not tell
-    // two such presets apart: a name that differs only in case is the same
-    // preset, and saving it overwrites that file.
-    for (const auto& file : presetManager->userFolder.findChildFiles (juce::File::findFiles, false, "*"))
-        if (hasPresetFileExtension (file) && file.getFileNameWithoutExtension().equalsIgnoreCase (safeName))
-            return file.getFileNameWithoutExtension();
-
-    return {};
+    // Only a preset the menu shows is asked about. A name that differs only in
+    // case is the same preset there, and saving it overwrites that file.
+    return presetManager != nullptr ? presetManager->findListedUserPreset (safeName) : juce::String();
 }
 
 void VarkoAudioProcessorEditor::performUserPresetSave (const juce::String& name, const juce::ValueTree& values)

@@ -1,9 +1,11 @@
 #include "presets/AtomicFileWriter.h"
 
 #include "platform/AtomicReplace.h"
+#include "presets/FileNameLimits.h"
 
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 namespace
@@ -21,6 +23,26 @@ juce::String randomHex()
     return juce::String::toHexString (random.nextInt64()).paddedLeft ('0', temporaryNameHexDigits);
 }
 
+// The dot in front, the one before the hex digits, the digits and the suffix.
+constexpr int temporaryNameDecorationBytes =
+    2 + temporaryNameHexDigits + (int) std::char_traits<char>::length (temporaryFileSuffix);
+
+// The target's name as far as it leaves room for the decoration: a target
+// whose name is near the file system's limit gets a shortened stem, as no
+// file of a longer name could be created.
+juce::String temporaryStemFor (const juce::File& target)
+{
+    return withUtf8LengthAtMost (target.getFileName(), maxFileNameBytes - temporaryNameDecorationBytes);
+}
+} // namespace
+
+juce::String temporaryFileNameFor (const juce::File& target, const juce::String& hexDigits)
+{
+    return "." + temporaryStemFor (target) + "." + hexDigits + temporaryFileSuffix;
+}
+
+namespace
+{
 // ".<target name>.<16 hex digits>.partial": hidden, and ending neither in the
 // preset extension nor in the manifest's name, so that no listing or
 // synchronisation can take a left-over temporary file for a real one.
@@ -28,8 +50,7 @@ juce::File newTemporaryFileBeside (const juce::File& target)
 {
     for (;;)
     {
-        const auto candidate = target.getSiblingFile ("." + target.getFileName() + "." + randomHex()
-                                                      + temporaryFileSuffix);
+        const auto candidate = target.getSiblingFile (temporaryFileNameFor (target, randomHex()));
 
         if (! candidate.exists())
             return candidate;

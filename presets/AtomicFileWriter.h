@@ -25,8 +25,15 @@ struct AtomicWriteOptions
 AtomicWriteStatus writeFileAtomically (const juce::File& target, const void* data, size_t numBytes,
                                        AtomicWriteOptions options = {});
 
-// True for a temporary file of writeFileAtomically's naming: what a process
-// killed in the middle of a write leaves behind.
+// The name of writeFileAtomically's temporary file for target:
+// ".<target name>.<hex digits>.partial", with the target's name shortened
+// (on a whole character) as far as the whole must fit the file system's
+// limit for a name.
+juce::String temporaryFileNameFor (const juce::File& target, const juce::String& hexDigits);
+
+// True for a temporary file of writeFileAtomically's naming, with the full or
+// a shortened target name: what a process killed in the middle of a write
+// leaves behind.
 bool isAtomicWriteTemporaryFile (const juce::File& file);
 
 // Creates folder with its missing parents; true when it exists as a folder

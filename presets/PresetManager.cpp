@@ -180,3 +180,28 @@ juce::StringArray PresetManager::getPresetKeys() const
     keys.sort (true);
     return keys;
 }
+
+juce::String PresetManager::findListedUserPreset (const juce::String& name) const
+{
+    const auto prefix = userFolderName + juce::String ("/");
+    juce::String sameButForCase;
+
+    for (const auto& key : getPresetKeys())
+    {
+        if (! key.startsWith (prefix))
+            continue;
+
+        const auto listedName = key.substring (prefix.length());
+
+        if (listedName.containsChar ('/'))
+            continue;
+
+        if (listedName == name)
+            return listedName;
+
+        if (sameButForCase.isEmpty() && listedName.equalsIgnoreCase (name))
+            sameButForCase = listedName;
+    }
+
+    return sameButForCase;
+}

@@ -20,6 +20,12 @@ public:
     // The keys of every preset file below the preset folder, sorted ignoring case.
     juce::StringArray getPresetKeys() const;
 
+    // The name of the listed preset directly in "User" that saving under name
+    // would replace: that very name, else one that differs only in letter
+    // case (the list does not tell such names apart). Empty when the list
+    // holds neither.
+    juce::String findListedUserPreset (const juce::String& name) const;
+
     // Reads a preset file, migrates older versions and makes it the parameter
     // state. False (unreadable, not a parameter tree, above 1 MiB, ...) leaves
     // the parameter state untouched. The caller holds the processor lock.

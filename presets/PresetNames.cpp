@@ -1,5 +1,7 @@
 #include "presets/PresetNames.h"
 
+#include "presets/PresetKeys.h"
+
 namespace
 {
 const juce::String invalidNameMessage ("Preset name is invalid.");
@@ -35,6 +37,46 @@ juce::String withoutTrailingDotsAndSpaces (juce::String s)
     return s.trim();
 }
 
+// A file whose name starts with '.' is hidden, and the preset list skips
+// hidden files: the preset would be saved but never shown.
+juce::String withoutLeadingDotsAndSpaces (juce::String s)
+{
+    while (s.isNotEmpty() && (s[0] == ' ' || s[0] == '.'))
+        s = s.substring (1);
+
+    return s;
+}
+
+// "Bass.orv.orv" would be written as "Bass.orv" but listed as "Bass", so no
+// extension may stay at the end of a name.
+juce::String withoutPresetExtensions (juce::String s)
+{
+    while (s.endsWithIgnoreCase (presetFileExtension))
+        s = s.dropLastCharacters (4).trim();
+
+    return s;
+}
+
+// Takes dots, spaces and extensions off both ends until none is left: taking
+// one off may uncover another.
+juce::String withCleanEnds (juce::String s)
+{
+    for (;;)
+    {
+        auto cleaned = withoutLeadingDotsAndSpaces (withoutTrailingDotsAndSpaces (withoutPresetExtensions (s)));
+
+        if (cleaned == s)
+            return s;
+
+        s = cleaned;
+    }
+}
+
+juce::String cappedInLength (const juce::String& s)
+{
+    return withUtf8LengthAtMost (s.substring (0, maxUserPresetNameLength), maxUserPresetNameBytes);
+}
+
 bool isUnusable (const juce::String& s)
 {
     return s.isEmpty() || s == "." || s == "..";
@@ -66,24 +108,26 @@ juce::String sanitisePresetName (const juce::String& name, juce::String& error)
     error.clear();
     auto s = name.trim();
 
-    if (s.endsWithIgnoreCase (".orv"))
+    if (s.endsWithIgnoreCase (presetFileExtension))
         s = s.dropLastCharacters (4).trim();
 
     s = withSingleSpaces (withForbiddenCharactersAsSpaces (s).trim()).trim();
-    s = withoutTrailingDotsAndSpaces (s).trim();
+    s = withCleanEnds (s);
 
     if (isUnusable (s))
         return reject (error);
 
-    if (s.length() > maxUserPresetNameLength)
+    if (const auto capped = cappedInLength (s); capped != s)
     {
-        s = withoutTrailingDotsAndSpaces (s.substring (0, maxUserPresetNameLength).trimEnd()).trim();
+        s = withCleanEnds (capped);
 
         if (isUnusable (s))
             return reject (error);
     }
 
-    if (isReservedDeviceName (s))
+    // The save refuses a ".." anywhere in a preset's path; refusing it here
+    // already keeps the dialog from asking about a name it cannot save.
+    if (isReservedDeviceName (s) || s.contains (".."))
         return reject (error);
 
     return s;

@@ -51,8 +51,11 @@ protected:
 
     static juce::File writeFile (const juce::File& f, const juce::String& text = "<PARAMETERS_V2/>")
     {
+        // Written in place: a name near the length limit leaves no room for
+        // the temporary file that File::replaceWithText would write first.
         f.getParentDirectory().createDirectory();
-        f.replaceWithText (text);
+        f.deleteFile();
+        f.appendText (text);
         return f;
     }
 };
@@ -220,12 +223,18 @@ TEST_P (LeftOverFile, IsRemovedAtStartOnlyWhenOursAndStale)
         EXPECT_FALSE (key.fromLastOccurrenceOf ("/", false, false).startsWithChar ('.')) << key;
 }
 
+// The name a target near the length limit gets: its stem shortened.
+const auto shortenedTemporary = "User/." + juce::String::repeatedString (juce::String::fromUTF8 ("\xf0\x9f\x8e\xb5"), 57)
+                              + ".0123456789abcdef.partial";
+
 INSTANTIATE_TEST_SUITE_P (
     Files, LeftOverFile,
     testing::Values (LeftOverFileCase { "User/.Bass.orv.0123456789abcdef.partial", true, true },
                      LeftOverFileCase { "User/Drums/.Kick.orv.fedcba9876543210.partial", true, true },
                      LeftOverFileCase { "Factory/.Default.orv.00000000000000ff.partial", true, true },
                      LeftOverFileCase { ".Orvane-shipped-presets-v1.txt.0123456789abcdef.partial", true, true },
+                     LeftOverFileCase { shortenedTemporary.toRawUTF8(), true, true },
+                     LeftOverFileCase { shortenedTemporary.toRawUTF8(), false, false },
                      LeftOverFileCase { "User/.Bass.orv.0123456789abcdef.partial", false, false },
                      LeftOverFileCase { "User/Bass.orv.0123456789abcdef.partial", true, false },
                      LeftOverFileCase { "User/.Bass.orv.0123.partial", true, false },
