@@ -83,6 +83,14 @@ long long residentBytes()
 
 double kib (long long bytes) { return (double) bytes / 1024.0; }
 
+// Bytes in use as the C allocator sees them: what operator new takes, and
+// what JUCE's heap blocks (the audio buffers) take from malloc directly.
+long long mallocInUseBytes()
+{
+    const auto info = mallinfo2();
+    return (long long) (info.uordblks + info.hblkhd);
+}
+
 juce::File presetsFolder()
 {
     return juce::File (std::getenv ("XDG_CONFIG_HOME")).getChildFile ("Orvane/VARKO/Presets");
@@ -102,6 +110,7 @@ void reportHeapPerInstance()
 {
     const auto bytesBefore = liveHeapBytes.load();
     const auto countBefore = allocationCount.load();
+    const auto mallocBefore = mallocInUseBytes();
     auto p = std::make_unique<VarkoAudioProcessor>();
     const auto constructed = liveHeapBytes.load() - bytesBefore;
     const auto constructedCount = allocationCount.load() - countBefore;
@@ -110,13 +119,17 @@ void reportHeapPerInstance()
     p->prepareToPlay (sampleRate, blockSize);
     const auto prepared = liveHeapBytes.load() - bytesBefore;
     const auto preparedCount = allocationCount.load() - countBefore;
+    const auto preparedWithMalloc = mallocInUseBytes() - mallocBefore;
 
     std::printf ("heap per instance, constructed: %.1f KiB in %lld allocations\n", kib (constructed), constructedCount);
     std::printf ("heap per instance, prepared (stereo, %d-sample blocks): %.1f KiB in %lld allocations "
                  "(preparation adds %.1f KiB)\n",
                  blockSize, kib (prepared), preparedCount, kib (prepared - constructed));
+    std::printf ("  with JUCE's audio buffers, which take their memory from malloc directly: %.1f KiB\n",
+                 kib (preparedWithMalloc));
 
-    std::printf ("  working buffers sized for %d samples per piece\n", p->signalPath.getCapacity());
+    std::printf ("  working buffers sized for %d samples per piece, the stages' own rows for %d per stretch\n",
+                 p->signalPath.getCapacity(), p->signalPath.getStretchLength());
     p.reset();
     std::printf ("heap left after deleting the instance: %lld bytes\n", liveHeapBytes.load() - bytesBefore);
 }

@@ -9,6 +9,11 @@ namespace
 // small maximum and then send more rarely force a block to be cut up.
 constexpr int minimumCapacity = 65536;
 
+// The stages' own rows hold the announced block size, but no fewer samples
+// than this: a host that sends more than it announced costs a few more
+// stretches, each long enough that the per-stretch work stays negligible.
+constexpr int minimumStretchLength = 4096;
+
 bool isOn (float raw) noexcept { return raw > 0.5f; }
 } // namespace
 
@@ -55,25 +60,26 @@ void CompressorEngine::prepareToPlay (double sampleRate, int maximumExpectedSamp
 {
     const auto c = BlockControls::read (controls);
     const auto capacity = std::max (maximumExpectedSamplesPerBlock, minimumCapacity);
+    const auto stretchLength = std::clamp (maximumExpectedSamplesPerBlock, minimumStretchLength, capacity);
 
-    inputStage.prepare (sampleRate, capacity, c.inGainDb, c.inputTransformerOn);
-    sideChain.prepare (sampleRate, capacity, c.hpfIndex, c.lpfIndex);
+    inputStage.prepare (sampleRate, stretchLength, c.inGainDb, c.inputTransformerOn);
+    sideChain.prepare (sampleRate, stretchLength, c.hpfIndex, c.lpfIndex);
     detectorTrack.prepare (sampleRate, capacity, c);
-    gainComputer.prepare (sampleRate, capacity, c);
-    outputStage.prepare (sampleRate, capacity, c);
+    gainComputer.prepare (sampleRate, capacity, stretchLength, c);
+    outputStage.prepare (sampleRate, stretchLength, c);
     dcBlocker.prepare (sampleRate);
     limiter.prepare (sampleRate, c.mode);
     mix.prepare (sampleRate, capacity, numOutputChannels, c.mix, c.bypassOn);
     drift.prepare (sampleRate);
 
-    signals.setSize (numSignals, capacity, false, false, true);
+    signals.setSize (numSignals, stretchLength, false, false, true);
 }
 
 void CompressorEngine::processBlock (juce::AudioBuffer<float>& buffer) noexcept
 {
     juce::ScopedNoDenormals noDenormals;
 
-    const auto chunk = std::min (mix.getCapacity(), signals.getNumSamples());
+    const auto chunk = mix.getCapacity();
     const auto numSamples = buffer.getNumSamples();
     const auto numChannels = buffer.getNumChannels();
 
@@ -99,7 +105,9 @@ void CompressorEngine::processCompressorBlock (juce::AudioBuffer<float>& buffer)
     const auto n = buffer.getNumSamples();
     const auto numChannels = std::min ({ buffer.getNumChannels(), mix.getNumChannels(), 2 });
 
-    if (n <= 0 || numChannels <= 0 || n > mix.getCapacity() || n > signals.getNumSamples())
+    const auto stretchLength = signals.getNumSamples();
+
+    if (n <= 0 || numChannels <= 0 || n > mix.getCapacity() || stretchLength <= 0)
         return;
 
     const auto block = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, (size_t) numChannels);
@@ -123,28 +131,40 @@ void CompressorEngine::processCompressorBlock (juce::AudioBuffer<float>& buffer)
     gainComputer.setTargets (c);
     outputStage.beginBlock (c, n, numChannels, gainComputer.vintageAmountNow());
 
-    const auto vintage = gainComputer.captureVintageRamp (n);
-    detectorTrack.compute (n, vintage);
+    detectorTrack.compute (n, gainComputer.vintageSmoother());
     gainComputer.beginBlock (n, numChannels);
     drift.redraw (n);
 
     // The stages, in the order of the signal.
-    auto* const* s = signals.getArrayOfWritePointers();
-    inputStage.process (block, vintage, drift);
-    sideChain.process (block, s + sideChain0);
+    for (int start = 0; start < n; start += stretchLength)
+        processStretch (block.getSubBlock ((size_t) start, (size_t) std::min (stretchLength, n - start)), start, c);
 
-    if (referenceMath)
-        gainComputer.process<ReferenceMath> (s + sideChain0, s + gains0, s + detailGains0, numChannels, n, c,
-                                             detectorTrack, drift);
-    else
-        gainComputer.process<FastMath> (s + sideChain0, s + gains0, s + detailGains0, numChannels, n, c,
-                                        detectorTrack, drift);
-
-    outputStage.process (block, s + gains0, s + detailGains0, vintage, detectorTrack, drift);
     dcBlocker.process (block);
     limiter.process (block, gainComputer.link());
     publishGainReduction (numChannels);
     publishPeaks (mix.mixWetSamples (block, limiter.modeFade(), c.wobbleOn));
+}
+
+void CompressorEngine::processStretch (const juce::dsp::AudioBlock<float>& stretch, int start,
+                                       const BlockControls& c) noexcept
+{
+    const auto n = (int) stretch.getNumSamples();
+    const auto numChannels = (int) stretch.getNumChannels();
+    const auto records = detectorTrack.recordsFrom (start);
+    const auto vintage = gainComputer.captureVintageRamp (n);
+    auto* const* s = signals.getArrayOfWritePointers();
+
+    inputStage.process (stretch, vintage, drift);
+    sideChain.process (stretch, s + sideChain0);
+
+    if (referenceMath)
+        gainComputer.process<ReferenceMath> (s + sideChain0, s + gains0, s + detailGains0, numChannels, start, n, c,
+                                             records, drift);
+    else
+        gainComputer.process<FastMath> (s + sideChain0, s + gains0, s + detailGains0, numChannels, start, n, c, records,
+                                        drift);
+
+    outputStage.process (stretch, s + gains0, s + detailGains0, vintage, records, drift);
 }
 
 void CompressorEngine::publishGainReduction (int numChannels) noexcept

@@ -18,6 +18,13 @@
 // per-block control work of each stage, then the stages in the order of the
 // signal: input stage, side chain, detectors and gain computer, output colour
 // stage, DC blocker, limiter and the dry/wet mix, and publishes the meters.
+//
+// A block holds up to the capacity; longer host blocks are cut into pieces,
+// each a block of its own. Inside a block, the stages from the input stage to
+// the output colour stage run over stretches of at most the stretch length, so
+// that their working rows stay short; the control work and the rows that span
+// the block (the dry copy, Detail, the link, the detector records) stay per
+// block, and the output is the same wherever the stretches end.
 class CompressorEngine
 {
 public:
@@ -31,6 +38,7 @@ public:
     void processCompressorBlock (juce::AudioBuffer<float>& block) noexcept;
 
     int getCapacity() const noexcept { return mix.getCapacity(); }
+    int getStretchLength() const noexcept { return signals.getNumSamples(); }
 
     // Test hooks (no host can reach them): a fixed drift seed for the next
     // prepareToPlay, or drift gains held at their present values.
@@ -48,6 +56,7 @@ public:
     }
 
 private:
+    void processStretch (const juce::dsp::AudioBlock<float>& stretch, int start, const BlockControls& c) noexcept;
     void publishGainReduction (int numChannels) noexcept;
     void publishPeaks (const std::array<float, 2>& peaks) noexcept;
 
@@ -64,8 +73,8 @@ private:
     MixStage mix;
     AnalogueDrift drift;
 
-    // The signals passed from stage to stage: the side chain, and per channel
-    // the compressor gain and the Detail gain of each sample.
+    // The signals passed from stage to stage within a stretch: the side chain,
+    // and per channel the compressor gain and the Detail gain of each sample.
     enum Signal
     {
         sideChain0,

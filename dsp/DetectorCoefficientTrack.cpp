@@ -9,10 +9,16 @@ void DetectorCoefficientTrack::prepare (double rate, int capacity, const BlockCo
     resetSmoother (attackSmoother, rate, controlSmoothingSeconds, c.attackMs);
     resetSmoother (releaseSmoother, rate, controlSmoothingSeconds, c.releaseMs);
     resetSmoother (ratioSmoother, rate, controlSmoothingSeconds, std::min (c.ratio, 50.0f));
+    reset();
+    records.resize ((size_t) capacity);
+}
+
+void DetectorCoefficientTrack::reset() noexcept
+{
     record = {};
     phase = 0;
     keyValid = false;
-    records.resize ((size_t) capacity);
+    perSample = false;
 }
 
 void DetectorCoefficientTrack::setTargets (const BlockControls& c) noexcept
@@ -32,15 +38,16 @@ void DetectorCoefficientTrack::setTargets (const BlockControls& c) noexcept
     }
 }
 
-void DetectorCoefficientTrack::compute (int n, const PerSampleValues& vintage) noexcept
+void DetectorCoefficientTrack::compute (int n, juce::SmoothedValue<float> vintage) noexcept
 {
     const auto sr = sampleRate;
     const auto anyRamping = attackSmoother.isSmoothing() || releaseSmoother.isSmoothing()
-                            || ratioSmoother.isSmoothing() || vintage.ramping() || allModeAmount.isSmoothing();
+                            || ratioSmoother.isSmoothing() || vintage.isSmoothing() || allModeAmount.isSmoothing();
 
     if (! anyRamping && keyValid
         && keyFor (attackSmoother.getCurrentValue(), releaseSmoother.getCurrentValue(),
-                   ratioSmoother.getCurrentValue(), 1.0f + 2.0f * vintage.constant, allModeAmount.getCurrentValue())
+                   ratioSmoother.getCurrentValue(), 1.0f + 2.0f * vintage.getCurrentValue(),
+                   allModeAmount.getCurrentValue())
                == key)
     {
         attackSmoother.skip (n);
@@ -57,7 +64,7 @@ void DetectorCoefficientTrack::compute (int n, const PerSampleValues& vintage) n
 
     for (int i = 0; i < n; ++i)
     {
-        const auto t = 1.0f + 2.0f * vintage[i];
+        const auto t = 1.0f + 2.0f * vintage.getNextValue();
         const auto a = attackSmoother.getNextValue();
         const auto r = releaseSmoother.getNextValue();
         const auto q = ratioSmoother.getNextValue();

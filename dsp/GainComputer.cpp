@@ -7,7 +7,7 @@
 using namespace gainLaws;
 
 //==============================================================================
-void GainComputer::prepare (double rate, int capacity, const BlockControls& c)
+void GainComputer::prepare (double rate, int capacity, int stretchLength, const BlockControls& c)
 {
     const auto sr = (float) rate;
     sampleRate = sr;
@@ -38,10 +38,10 @@ void GainComputer::prepare (double rate, int capacity, const BlockControls& c)
 
     detailPerSample.resize ((size_t) capacity, 0.0f);
     linkPerSample.resize ((size_t) capacity + 4, 0.0f); // read four at a time
-    vintageRamp.resize ((size_t) capacity, 0.0f);
+    vintageRamp.resize ((size_t) stretchLength, 0.0f);
 
     for (auto& l : levels)
-        l.resize ((size_t) capacity + 4, 0.0f);
+        l.resize ((size_t) stretchLength + 4, 0.0f);
 }
 
 void GainComputer::reset() noexcept
@@ -95,6 +95,8 @@ void GainComputer::setTargets (const BlockControls& c) noexcept
 
 void GainComputer::beginBlock (int n, int numChannels) noexcept
 {
+    smallest = { 1.0f, 1.0f };
+    vintageRampsInBlock = vintageAmount.isSmoothing();
     detailRiseStepDb = 24.0f / sampleRate;
     detailFallStepDb = 96.0f / sampleRate;
     blockDetailCurve = makeDetailCurve (detailSmoother.getCurrentValue());
@@ -165,10 +167,19 @@ ReleaseContext GainComputer::makeReleaseContext (const BlockControls& c, const R
 
 template <typename Math>
 void GainComputer::process (const float* const* sideChain, float* const* gains, float* const* detailGains,
-                            int numChannels, int n, const BlockControls& c, const DetectorCoefficientTrack& track,
+                            int numChannels, int start, int n, const BlockControls& c, const DetectorRecords& track,
                             AnalogueDrift& drift) noexcept
 {
-    smallest = { 1.0f, 1.0f };
+    stretchDetail = detailPerSample.data() + start;
+    stretchLink = link().from (start);
+
+    if (start == 0)
+    {
+        stretchCurve = releaseShapeCurveCache;
+        plainDetectorsInBlock = detectorsRunPlainLaws (c, track);
+        detailRestingInBlock = ! detailRamping && ! (blockDetailCurve.detail > 1.0e-6f) && detailGainsDb[0] == 0.0f
+                               && detailGainsDb[1] == 0.0f;
+    }
 
     if (numChannels < 2)
         processMono<Math> (sideChain, gains, detailGains, n, c, track, drift);
@@ -183,13 +194,12 @@ void GainComputer::process (const float* const* sideChain, float* const* gains, 
 //==============================================================================
 template <typename Math, bool vintage>
 void GainComputer::processStereo (const float* const* s, float* const* gainsOut, float* const* detailOut, int n,
-                                  const BlockControls& c, const DetectorCoefficientTrack& track,
-                                  AnalogueDrift& drift) noexcept
+                                  const BlockControls& c, const DetectorRecords& track, AnalogueDrift& drift) noexcept
 {
-    ReleaseShapeCurve curve = releaseShapeCurveCache;
+    ReleaseShapeCurve curve = stretchCurve;
     auto ctx = makeReleaseContext (c, curve, false);
     ctx.fastMath = std::is_same_v<Math, FastMath>;
-    const auto linkValues = link();
+    const auto linkValues = stretchLink;
 
     DriftTrack grDrift[2] { { drift, AnalogueDrift::gainReduction, 0 }, { drift, AnalogueDrift::gainReduction, 1 } };
 
@@ -245,7 +255,7 @@ void GainComputer::processStereo (const float* const* s, float* const* gainsOut,
         const auto T = rec.thresholdDb;
         const auto R = rec.ratio;
         const auto fullyLinked = L == 1.0f;
-        const auto& detail = detailRamping ? makeDetailCurve (detailPerSample[(size_t) i]) : blockDetailCurve;
+        const auto& detail = detailRamping ? makeDetailCurve (stretchDetail[i]) : blockDetailCurve;
         float e[2];
 
         if (! fullyLinked)
@@ -306,6 +316,7 @@ void GainComputer::processStereo (const float* const* s, float* const* gainsOut,
     vintageGainDb = vintageLaw.state();
     detailGainValues = boostGains;
     detailGainsDb = boostDb;
+    stretchCurve = curve;
 
     if (n > 0)
         slowReleaseCoef = slew.releaseCoef;
@@ -313,11 +324,10 @@ void GainComputer::processStereo (const float* const* s, float* const* gainsOut,
 
 template <typename Math>
 void GainComputer::processMono (const float* const* sideChain, float* const* gainsOut, float* const* detailOut, int n,
-                                const BlockControls& c, const DetectorCoefficientTrack& track,
-                                AnalogueDrift& drift) noexcept
+                                const BlockControls& c, const DetectorRecords& track, AnalogueDrift& drift) noexcept
 {
     const auto* s = sideChain[0];
-    ReleaseShapeCurve curve = releaseShapeCurveCache;
+    ReleaseShapeCurve curve = stretchCurve;
     auto ctx = makeReleaseContext (c, curve, c.releaseAltMode);
     ctx.fastMath = std::is_same_v<Math, FastMath>;
 
@@ -363,7 +373,7 @@ void GainComputer::processMono (const float* const* sideChain, float* const* gai
         lastChannelGains[0] = gain;
         gainsOut[0][i] = gain;
 
-        const auto& detail = detailRamping ? makeDetailCurve (detailPerSample[(size_t) i]) : blockDetailCurve;
+        const auto& detail = detailRamping ? makeDetailCurve (stretchDetail[i]) : blockDetailCurve;
         auto slew = slewBase;
         slew.releaseCoef = slowReleaseCoef;
         detailGainValues[0] = gainFromDbSkippingUnity<Math> (slew.step (detailGainsDb[0], detailBoostDb (e, T, detail)));
@@ -372,11 +382,11 @@ void GainComputer::processMono (const float* const* sideChain, float* const* gai
 
     grDrift.storeInto (drift, AnalogueDrift::gainReduction, 0);
     advanceUnusedDrift (drift, AnalogueDrift::gainReduction, 1, n);
+    stretchCurve = curve;
 }
 // The two forms the engine runs: the fast one, and the reference for tests.
-template void GainComputer::process<ReferenceMath> (const float* const*, float* const*, float* const*, int, int,
-                                                    const BlockControls&, const DetectorCoefficientTrack&,
+template void GainComputer::process<ReferenceMath> (const float* const*, float* const*, float* const*, int, int, int,
+                                                    const BlockControls&, const DetectorRecords&,
                                                     AnalogueDrift&) noexcept;
-template void GainComputer::process<FastMath> (const float* const*, float* const*, float* const*, int, int,
-                                               const BlockControls&, const DetectorCoefficientTrack&,
-                                               AnalogueDrift&) noexcept;
+template void GainComputer::process<FastMath> (const float* const*, float* const*, float* const*, int, int, int,
+                                               const BlockControls&, const DetectorRecords&, AnalogueDrift&) noexcept;

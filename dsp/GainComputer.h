@@ -17,7 +17,9 @@
 class GainComputer
 {
 public:
-    void prepare (double sampleRate, int capacity, const BlockControls& c);
+    // Detail and the link are held for a whole block of up to capacity
+    // samples, the detector levels for one stretch of up to stretchLength.
+    void prepare (double sampleRate, int capacity, int stretchLength, const BlockControls& c);
     void reset() noexcept;
 
     // After a limiter-mode fade-out: the path starts again from rest.
@@ -28,7 +30,11 @@ public:
     void switchVintage (bool vintageRequested, const AnalogueDrift& drift) noexcept;
     bool isVintage() const noexcept { return vintageActive; }
     float vintageAmountNow() const noexcept { return vintageAmount.getCurrentValue(); }
-    PerSampleValues captureVintageRamp (int n) noexcept { return captureRamp (vintageAmount, vintageRamp, n); }
+    const juce::SmoothedValue<float>& vintageSmoother() const noexcept { return vintageAmount; }
+    PerSampleValues captureVintageRamp (int n) noexcept
+    {
+        return captureRamp (vintageAmount, vintageRampsInBlock, vintageRamp, n);
+    }
 
     void setTargets (const BlockControls& c) noexcept;
 
@@ -36,36 +42,39 @@ public:
     void beginBlock (int n, int numChannels) noexcept;
     PerSampleValues link() const noexcept;
 
+    // One stretch of the block: n samples from sample start of the block on.
+    // The side chain and the gain rows hold the stretch's samples only.
     // Math is ReferenceMath or FastMath (see MathPolicies.h).
     template <typename Math>
     void process (const float* const* sideChain, float* const* gains, float* const* detailGains, int numChannels,
-                  int n, const BlockControls& c, const DetectorCoefficientTrack& track, AnalogueDrift& drift) noexcept;
+                  int start, int n, const BlockControls& c, const DetectorRecords& track,
+                  AnalogueDrift& drift) noexcept;
 
-    // The smallest gain of each channel in the last block.
+    // The smallest gain of each channel in the block so far.
     const std::array<float, 2>& smallestGains() const noexcept { return smallest; }
 
 private:
     template <typename Math, bool vintage>
     void processStereo (const float* const* sideChain, float* const* gains, float* const* detailGains, int n,
-                        const BlockControls& c, const DetectorCoefficientTrack& track, AnalogueDrift& drift) noexcept;
+                        const BlockControls& c, const DetectorRecords& track, AnalogueDrift& drift) noexcept;
     // The stereo path without Vintage, in passes over the block: the detectors
     // sample by sample, then the level conversions and the knee four samples
     // at a time, then Detail's slew where it is active.
     void processStereoInPasses (const float* const* sideChain, float* const* gains, float* const* detailGains, int n,
-                                const BlockControls& c, const DetectorCoefficientTrack& track,
+                                const BlockControls& c, const DetectorRecords& track,
                                 AnalogueDrift& drift) noexcept;
     void runDetectorPass (const float* const* sideChain, int n, const BlockControls& c,
-                          const DetectorCoefficientTrack& track) noexcept;
-    bool runPlainDetectorLanes (const float* const* sideChain, int n, const BlockControls& c,
-                                const DetectorCoefficientTrack& track) noexcept;
+                          const DetectorRecords& track) noexcept;
+    bool detectorsRunPlainLaws (const BlockControls& c, const DetectorRecords& track) const noexcept;
+    bool runPlainDetectorLanes (const float* const* sideChain, int n, const DetectorRecords& track) noexcept;
     void runKneePass (float* const* gains, int n, bool channelLevelsNeeded, const PerSampleValues& link,
-                      const DetectorCoefficientTrack& track) noexcept;
+                      const DetectorRecords& track) noexcept;
     void runDetailPass (float* const* detailGains, int n, const PerSampleValues& link,
-                        const DetectorCoefficientTrack& track) noexcept;
+                        const DetectorRecords& track) noexcept;
 
     template <typename Math>
     void processMono (const float* const* sideChain, float* const* gains, float* const* detailGains, int n,
-                      const BlockControls& c, const DetectorCoefficientTrack& track, AnalogueDrift& drift) noexcept;
+                      const BlockControls& c, const DetectorRecords& track, AnalogueDrift& drift) noexcept;
 
     ReleaseContext makeReleaseContext (const BlockControls& c, const ReleaseShapeCurve& curve,
                                        bool voicingOnChannelLaws) const noexcept;
@@ -98,11 +107,19 @@ private:
     std::array<int, 2> vintageRampCounters { 0, 0 };
     int vintageRampLength = 1;
 
-    // Per-sample control values while their smoothers ramp.
+    // Per-sample control values while their smoothers ramp: Detail and the
+    // link for the whole block, and (in process) from the stretch's start.
     std::vector<float> detailPerSample, linkPerSample, vintageRamp;
+    const float* stretchDetail = nullptr;
+    PerSampleValues stretchLink;
 
     // The block-wise passes' envelopes of the linked and the two channel
     // detectors, turned into levels in dB in place.
     std::array<std::vector<float>, 3> levels;
-    bool detailRamping = false, linkRamping = false;
+    bool detailRamping = false, linkRamping = false, vintageRampsInBlock = false;
+
+    // What a stretch carries on from the one before it in the same block: the
+    // release-shape curve, and the choices made once as the block started.
+    ReleaseShapeCurve stretchCurve;
+    bool plainDetectorsInBlock = false, detailRestingInBlock = false;
 };

@@ -40,7 +40,7 @@ float smallestOf (const float* g, int n, float start) noexcept
 }
 
 // A field of the records of samples i..i+3 (the last sample's past the end).
-__m128 recordField4 (const DetectorCoefficientTrack& track, int i, int n, float DetectorCoefficients::*field) noexcept
+__m128 recordField4 (const DetectorRecords& track, int i, int n, float DetectorCoefficients::*field) noexcept
 {
     const auto at = [&] (int k) { return track.at (std::min (k, n - 1)).*field; };
     return _mm_set_ps (at (i + 3), at (i + 2), at (i + 1), at (i));
@@ -48,10 +48,10 @@ __m128 recordField4 (const DetectorCoefficientTrack& track, int i, int n, float 
 } // namespace
 
 void GainComputer::processStereoInPasses (const float* const* sideChain, float* const* gains, float* const* detailGains,
-                                          int n, const BlockControls& c, const DetectorCoefficientTrack& track,
+                                          int n, const BlockControls& c, const DetectorRecords& track,
                                           AnalogueDrift& drift) noexcept
 {
-    const auto linkValues = link();
+    const auto linkValues = stretchLink;
 
     // Per-channel levels are only needed while the link is not complete.
     const auto channelLevelsNeeded = linkValues.ramping() || ! (linkValues.constant == 1.0f);
@@ -89,20 +89,24 @@ void GainComputer::processStereoInPasses (const float* const* sideChain, float* 
     runDetailPass (detailGains, n, linkValues, track);
 }
 
-// The three detectors side by side in lanes (linked, channel 0, channel 1)
-// while every one of them runs its plain law: settled controls, the release
-// shape at its centre, a release short enough for the linked law to hold
-// nothing. Each lane computes exactly the scalar step, without a branch.
-bool GainComputer::runPlainDetectorLanes (const float* const* s, int n, const BlockControls& c,
-                                          const DetectorCoefficientTrack& track) noexcept
+// Whether every detector runs its plain law for the whole block, as it starts:
+// settled controls, the release shape at its centre, a release short enough
+// for the linked law to hold nothing.
+bool GainComputer::detectorsRunPlainLaws (const BlockControls& c, const DetectorRecords& track) const noexcept
 {
-    const auto& rec = track.current();
-    const auto plain = ! track.variesPerSample() && releaseShapeCurveCache.centred && ! releaseShapeSmoother.isSmoothing()
-                       && rec.releaseMs <= (c.releaseAltMode ? 10.0f : 50.0f) && linkedDetector.holdSamples == 0;
+    return ! track.variesPerSample() && releaseShapeCurveCache.centred && ! releaseShapeSmoother.isSmoothing()
+           && track.current().releaseMs <= (c.releaseAltMode ? 10.0f : 50.0f) && linkedDetector.holdSamples == 0;
+}
 
-    if (! plain)
+// The three detectors side by side in lanes (linked, channel 0, channel 1)
+// while every one of them runs its plain law. Each lane computes exactly the
+// scalar step, without a branch.
+bool GainComputer::runPlainDetectorLanes (const float* const* s, int n, const DetectorRecords& track) noexcept
+{
+    if (! plainDetectorsInBlock)
         return false;
 
+    const auto& rec = track.current();
     auto& linked = linkedDetector;
     auto& ch = channelDetectors;
     auto E = _mm_set_ps (0.0f, ch[1].envelope, ch[0].envelope, linked.envelope);
@@ -154,12 +158,12 @@ bool GainComputer::runPlainDetectorLanes (const float* const* s, int n, const Bl
 }
 
 void GainComputer::runDetectorPass (const float* const* s, int n, const BlockControls& c,
-                                    const DetectorCoefficientTrack& track) noexcept
+                                    const DetectorRecords& track) noexcept
 {
-    if (runPlainDetectorLanes (s, n, c, track))
+    if (runPlainDetectorLanes (s, n, track))
         return;
 
-    ReleaseShapeCurve curve = releaseShapeCurveCache;
+    ReleaseShapeCurve curve = stretchCurve;
     auto ctx = makeReleaseContext (c, curve, false);
     ctx.fastMath = true;
     auto linked = linkedDetector;
@@ -185,10 +189,11 @@ void GainComputer::runDetectorPass (const float* const* s, int n, const BlockCon
 
     linkedDetector = linked;
     channelDetectors = channel;
+    stretchCurve = curve;
 }
 
 void GainComputer::runKneePass (float* const* gains, int n, bool channelLevelsNeeded, const PerSampleValues& link,
-                                const DetectorCoefficientTrack& track) noexcept
+                                const DetectorRecords& track) noexcept
 {
     const auto rows = channelLevelsNeeded ? 3 : 1;
     const auto perSampleRecords = track.variesPerSample();
@@ -235,7 +240,7 @@ void GainComputer::runKneePass (float* const* gains, int n, bool channelLevelsNe
 }
 
 void GainComputer::runDetailPass (float* const* detailOut, int n, const PerSampleValues& link,
-                                  const DetectorCoefficientTrack& track) noexcept
+                                  const DetectorRecords& track) noexcept
 {
     DetailSlew slew { detailRiseCoef, slowReleaseCoef, detailFallStepDb, detailRiseStepDb };
 
@@ -243,9 +248,7 @@ void GainComputer::runDetailPass (float* const* detailOut, int n, const PerSampl
         slowReleaseCoef = track.at (n - 1).slowReleaseCoef;
 
     // Without Detail and with its boost at rest, every Detail gain is 1.
-    const auto detailActive = detailRamping || blockDetailCurve.detail > 1.0e-6f;
-
-    if (! detailActive && detailGainsDb[0] == 0.0f && detailGainsDb[1] == 0.0f)
+    if (detailRestingInBlock)
     {
         detailGainValues = { 1.0f, 1.0f };
         std::fill (detailOut[0], detailOut[0] + n, 1.0f);
@@ -266,7 +269,7 @@ void GainComputer::runDetailPass (float* const* detailOut, int n, const PerSampl
         const auto fullyLinked = L == 1.0f;
         const auto eL = dB[0][i];
         const float e[2] { fullyLinked ? eL : dB[1][i], fullyLinked ? eL : dB[2][i] };
-        const auto& detail = detailRamping ? makeDetailCurve (detailPerSample[(size_t) i]) : blockDetailCurve;
+        const auto& detail = detailRamping ? makeDetailCurve (stretchDetail[i]) : blockDetailCurve;
         stereoDetailStep<FastMath> (slew, L, eL, e, T, detail, boostGains, boostDb);
 
         detailOut[0][i] = boostGains[0];

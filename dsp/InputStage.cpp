@@ -33,7 +33,7 @@ struct StereoLoopState
 };
 } // namespace
 
-void InputStage::prepare (double sampleRate, int capacity, float inGainDb, bool transformerOn)
+void InputStage::prepare (double sampleRate, int stretchLength, float inGainDb, bool transformerOn)
 {
     const auto low = filterDesign::lowShelf<float> (sampleRate, 60.0f, 0.7f, std::pow (10.0f, 0.055f));
     const auto high = filterDesign::highShelf<float> (sampleRate, 10000.0f, 0.7f, std::pow (10.0f, -0.05f));
@@ -46,15 +46,15 @@ void InputStage::prepare (double sampleRate, int capacity, float inGainDb, bool 
 
     resetSmoother (gainSmoother, sampleRate, controlSmoothingSeconds, decibelsToGainOrZero (inGainDb));
     resetSmoother (transformerAmount, sampleRate, controlSmoothingSeconds, transformerOn ? 1.0f : 0.0f);
-    gainRamp.resize ((size_t) capacity, 0.0f);
+    gainRamp.resize ((size_t) stretchLength, 0.0f);
 
     for (size_t k = 0; k < 2; ++k)
     {
-        shelved[k].resize ((size_t) capacity, 0.0f);
-        driveFactors[k].resize ((size_t) capacity, 0.0f);
+        shelved[k].resize ((size_t) stretchLength, 0.0f);
+        driveFactors[k].resize ((size_t) stretchLength, 0.0f);
     }
 
-    transformerRamp.resize ((size_t) capacity, 0.0f);
+    transformerRamp.resize ((size_t) stretchLength, 0.0f);
 }
 
 void InputStage::reset() noexcept
@@ -70,6 +70,8 @@ void InputStage::setTargets (float inGainDb, bool transformerOn) noexcept
 {
     gainSmoother.setTargetValue (decibelsToGainOrZero (inGainDb));
     transformerAmount.setTargetValue (transformerOn ? 1.0f : 0.0f);
+    gainRampsInBlock = gainSmoother.isSmoothing();
+    transformerRampsInBlock = transformerAmount.isSmoothing();
 }
 
 void InputStage::sanitise (const juce::dsp::AudioBlock<float>& block) noexcept
@@ -102,8 +104,8 @@ void InputStage::process (const juce::dsp::AudioBlock<float>& block, const PerSa
                           AnalogueDrift& drift) noexcept
 {
     const auto n = (int) block.getNumSamples();
-    const auto gain = captureRamp (gainSmoother, gainRamp, n);
-    const auto transformer = captureRamp (transformerAmount, transformerRamp, n);
+    const auto gain = captureRamp (gainSmoother, gainRampsInBlock, gainRamp, n);
+    const auto transformer = captureRamp (transformerAmount, transformerRampsInBlock, transformerRamp, n);
 
     if (block.getNumChannels() < 2)
     {

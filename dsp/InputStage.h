@@ -15,9 +15,11 @@
 class InputStage
 {
 public:
-    void prepare (double sampleRate, int capacity, float inGainDb, bool transformerOn);
+    // process takes at most stretchLength samples at a time.
+    void prepare (double sampleRate, int stretchLength, float inGainDb, bool transformerOn);
     void reset() noexcept;
 
+    // Once per block, before process.
     void setTargets (float inGainDb, bool transformerOn) noexcept;
 
     // Replaces non-finite samples by silence, so a single NaN or infinity
@@ -40,6 +42,7 @@ private:
 
     juce::SmoothedValue<float> gainSmoother, transformerAmount;
     std::array<Biquad<float>, 2> lowShelf, highShelf;
+    bool gainRampsInBlock = false, transformerRampsInBlock = false;
     std::vector<float> gainRamp, transformerRamp;
     std::array<std::vector<float>, 2> shelved, driveFactors;
 };

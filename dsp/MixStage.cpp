@@ -9,13 +9,46 @@
 
 namespace
 {
+// The larger of peak and each |x|, four at a time: no |x| is negative zero,
+// and a NaN never wins (max takes the running peak then, as std::max does).
+float peakOf (const float* x, int n, float peak) noexcept
+{
+    const auto signBit = _mm_set1_ps (-0.0f);
+    auto peaks = _mm_set1_ps (peak);
+    int i = 0;
+
+    for (; i + 4 <= n; i += 4)
+        peaks = _mm_max_ps (_mm_andnot_ps (signBit, _mm_loadu_ps (x + i)), peaks);
+
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, peaks);
+    peak = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+
+    for (; i < n; ++i)
+        peak = std::max (peak, std::abs (x[i]));
+
+    return peak;
+}
+
+// The output of one sample: the dry sample itself where nothing of the wet
+// signal is mixed in (the arithmetic would turn -0 into +0 and, with
+// denormals flushed, a subnormal into 0).
+inline float mixSample (float dry, float x, float wet) noexcept
+{
+    return wet == 0.0f ? dry : (1.0f - wet) * dry + wet * x;
+}
+
 // The dry/wet mix of one channel with a wet amount that holds for the block,
-// four samples at a time, returning the channel's peak. Each sample is the same
-// (1 - wet) dry + wet x as the per-sample loop, and the peak is the same
-// maximum: no |o| is negative zero, and a NaN never wins (max takes the
-// running peak then, as std::max does).
+// four samples at a time, returning the channel's peak. Each sample is the
+// same as mixSample gives, and the peak the same maximum as peakOf.
 float mixSettledChannel (float* x, const float* dry, int n, float wet) noexcept
 {
+    if (wet == 0.0f)
+    {
+        std::copy (dry, dry + n, x);
+        return peakOf (x, n, 0.0f);
+    }
+
     const auto dryGain = _mm_set1_ps (1.0f - wet), wetGain = _mm_set1_ps (wet);
     const auto signBit = _mm_set1_ps (-0.0f);
     auto peaks = _mm_setzero_ps();
@@ -64,6 +97,12 @@ void MixStage::prepare (double sampleRate, int capacity, int numChannels, float 
     dry.setSize (std::max (1, numChannels), capacity, false, false, true);
     resetSmoother (mixSmoother, sampleRate, controlSmoothingSeconds, std::clamp (mix, 0.0f, 1.0f));
     resetSmoother (bypassActiveGain, sampleRate, controlSmoothingSeconds, bypassOn ? 0.0f : 1.0f);
+}
+
+void MixStage::reset() noexcept
+{
+    mixSmoother.setCurrentAndTargetValue (mixSmoother.getTargetValue());
+    bypassActiveGain.setCurrentAndTargetValue (bypassActiveGain.getTargetValue());
 }
 
 void MixStage::bypassTarget (bool bypassOn) noexcept { bypassActiveGain.setTargetValue (bypassOn ? 0.0f : 1.0f); }
@@ -123,7 +162,7 @@ std::array<float, 2> MixStage::mixWetSamples (const juce::dsp::AudioBlock<float>
 
             for (int k = 0; k < channels; ++k)
             {
-                const auto o = (1.0f - wet) * d[k][i] + wet * x[k][i];
+                const auto o = mixSample (d[k][i], x[k][i], wet);
                 x[k][i] = o;
                 peak[(size_t) k] = std::max (peak[(size_t) k], std::abs (o));
             }

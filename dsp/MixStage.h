@@ -9,11 +9,16 @@
 // the dry input is pushed at the start of the block and mixed back at the end.
 // The wet amount is Mix times the bypass fade times the limiter's mode fade;
 // the optional wobble (a slow, smooth bias on a gentle saturator) colours the
-// wet signal first. Returns each channel's peak for the level meters.
+// wet signal first. Where the wet amount is 0 the output is the dry copy
+// itself, bit for bit. Returns each channel's peak for the level meters.
 class MixStage
 {
 public:
     void prepare (double sampleRate, int capacity, int numChannels, float mix, bool bypassOn);
+
+    // Ends the Mix and Bypass fades at their targets. The wobble runs on where
+    // it is, so it never restarts audibly.
+    void reset() noexcept;
 
     int getCapacity() const noexcept { return dry.getNumSamples(); }
     int getNumChannels() const noexcept { return dry.getNumChannels(); }

@@ -19,6 +19,13 @@ struct ColourChannelFilters
     Biquad<double> depthShelf;
     Biquad<double> tiltLowShelf;
     Biquad<double> tiltHighShelf;
+
+    void reset() noexcept
+    {
+        for (auto* f : { &drivePresence, &outputTransformerLowBell, &outputTransformerMidBell,
+                         &outputTransformerHighShelf, &depthShelf, &tiltLowShelf, &tiltHighShelf })
+            f->reset();
+    }
 };
 
 // Saturation, the all-mode saturators, the Drive waveshaper with its tone and

@@ -52,14 +52,10 @@ void OutputStage::prepareFixedFilters (double rate)
         resetWith (f.outputTransformerMidBell, outMidBell);
         resetWith (f.outputTransformerHighShelf, outHigh);
         resetWith (vintageHarmonicsLowPass[k], vintageLowPass);
-        f.drivePresence.reset();
-        f.depthShelf.reset();
-
-        driveToneFilters[k].reset();
     }
 }
 
-void OutputStage::prepare (double rate, int capacity, const BlockControls& c)
+void OutputStage::prepare (double rate, int stretchLength, const BlockControls& c)
 {
     sampleRate = rate;
     buildTables (rate);
@@ -77,10 +73,7 @@ void OutputStage::prepare (double rate, int capacity, const BlockControls& c)
     driveToneCutoffHz = filterDesign::belowNyquist (tone <= 0.5f ? 19000.0f - 14000.0f * tone : 12000.0f, rate);
 
     for (auto& f : driveToneFilters)
-    {
         f.setCutoff (rate, driveToneCutoffHz, driveToneResonance);
-        f.reset();
-    }
 
     drivePresenceIndex = driveToPresenceIndex (5.0f * drivePresenceSmoother.getCurrentValue());
     depthShelfIndex = depthToShelfIndex (c.depth);
@@ -91,16 +84,27 @@ void OutputStage::prepare (double rate, int capacity, const BlockControls& c)
         f.depthShelf.setCoefficients (depthShelfTable[(size_t) depthShelfIndex]);
     }
 
-    driveRamp.resize ((size_t) capacity, 0.0f);
-    outputGainRamp.resize ((size_t) capacity, 0.0f);
-    outputTransformerRamp.resize ((size_t) capacity, 0.0f);
+    driveRamp.resize ((size_t) stretchLength, 0.0f);
+    outputGainRamp.resize ((size_t) stretchLength, 0.0f);
+    outputTransformerRamp.resize ((size_t) stretchLength, 0.0f);
 
     for (auto& row : harmonicsInput)
-        row.resize ((size_t) capacity, 0.0f);
+        row.resize ((size_t) stretchLength, 0.0f);
 
-    allModeRow.resize ((size_t) capacity, 0.0f);
-    driveAmountRow.resize ((size_t) capacity, 0.0f);
-    driveMakeupRow.resize ((size_t) capacity, 0.0f);
+    allModeRow.resize ((size_t) stretchLength, 0.0f);
+    driveAmountRow.resize ((size_t) stretchLength, 0.0f);
+    driveMakeupRow.resize ((size_t) stretchLength, 0.0f);
+    reset();
+}
+
+void OutputStage::reset() noexcept
+{
+    for (size_t k = 0; k < 2; ++k)
+    {
+        colourFilters[k].reset();
+        vintageHarmonicsLowPass[k].reset();
+        driveToneFilters[k].reset();
+    }
 }
 
 void OutputStage::updateFilterSelections (const BlockControls& c, int n, int numChannels) noexcept
@@ -168,6 +172,9 @@ void OutputStage::beginBlock (const BlockControls& c, int n, int numChannels, fl
     drivePresenceSmoother.setTargetValue (clamp01 (c.drive));
 
     updateFilterSelections (c, n, std::min (numChannels, 2));
+    driveRampsInBlock = driveSmoother.isSmoothing();
+    outputGainRampsInBlock = outputGainSmoother.isSmoothing();
+    outputTransformerRampsInBlock = outputTransformerAmount.isSmoothing();
 
     blockStage = makeColourStage (c);
     driveMakeup = driveMakeupCache.get (-4.0f * driveSmoother.getCurrentValue());
@@ -176,14 +183,15 @@ void OutputStage::beginBlock (const BlockControls& c, int n, int numChannels, fl
 
 void OutputStage::process (const juce::dsp::AudioBlock<float>& block, const float* const* gains,
                            const float* const* detailGains, const PerSampleValues& vintage,
-                           const DetectorCoefficientTrack& track, AnalogueDrift& drift) noexcept
+                           const DetectorRecords& track, AnalogueDrift& drift) noexcept
 {
     const auto n = (int) block.getNumSamples();
     Ramps r;
     r.vintage = vintage;
-    r.drive = captureRamp (driveSmoother, driveRamp, n);
-    r.outputGain = captureRamp (outputGainSmoother, outputGainRamp, n);
-    r.outputTransformer = captureRamp (outputTransformerAmount, outputTransformerRamp, n);
+    r.drive = captureRamp (driveSmoother, driveRampsInBlock, driveRamp, n);
+    r.outputGain = captureRamp (outputGainSmoother, outputGainRampsInBlock, outputGainRamp, n);
+    r.outputTransformer =
+        captureRamp (outputTransformerAmount, outputTransformerRampsInBlock, outputTransformerRamp, n);
 
     if (block.getNumChannels() < 2)
     {
@@ -287,7 +295,7 @@ struct AllModeSaturator
 
 template <bool saturationEngaged, bool transformerEngaged>
 void OutputStage::processStereo (const juce::dsp::AudioBlock<float>& block, const float* const* gains,
-                                 const float* const* detail, const Ramps& r, const DetectorCoefficientTrack& track,
+                                 const float* const* detail, const Ramps& r, const DetectorRecords& track,
                                  AnalogueDrift& drift) noexcept
 {
     using namespace stereo;
@@ -397,7 +405,7 @@ void OutputStage::processStereo (const juce::dsp::AudioBlock<float>& block, cons
     {
         float* const* x;
         const Ramps& r;
-        const DetectorCoefficientTrack& track;
+        const DetectorRecords& track;
         DriftTrack2 &outputDrift, &transformerDrift;
         float allModeGain, vintageMakeup;
 
@@ -451,7 +459,7 @@ bool isRestingIdentity (const Biquad<double>& f) noexcept
 template <bool transformerEngaged>
 void OutputStage::processStereoSettled (const juce::dsp::AudioBlock<float>& block, const float* const* gains,
                                         const float* const* detail, const Ramps& r,
-                                        const DetectorCoefficientTrack& track, AnalogueDrift& drift) noexcept
+                                        const DetectorRecords& track, AnalogueDrift& drift) noexcept
 {
     using namespace stereo;
     const auto n = (int) block.getNumSamples();
@@ -506,7 +514,7 @@ void OutputStage::processStereoSettled (const juce::dsp::AudioBlock<float>& bloc
 }
 
 void OutputStage::processMono (const juce::dsp::AudioBlock<float>& block, const float* const* gains,
-                               const float* const* detail, const Ramps& r, const DetectorCoefficientTrack& track,
+                               const float* const* detail, const Ramps& r, const DetectorRecords& track,
                                AnalogueDrift& drift) noexcept
 {
     const auto n = (int) block.getNumSamples();

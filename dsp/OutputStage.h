@@ -16,14 +16,17 @@
 class OutputStage
 {
 public:
-    void prepare (double sampleRate, int capacity, const BlockControls& c);
+    // process takes at most stretchLength samples at a time.
+    void prepare (double sampleRate, int stretchLength, const BlockControls& c);
+    void reset() noexcept;
 
     // Once per block: targets, the filters that follow Depth and Drive, and
     // the block's constants. vintageAmount is Vintage's value before the block.
     void beginBlock (const BlockControls& c, int n, int numChannels, float vintageAmount) noexcept;
 
+    // One stretch of the block at a time, in order.
     void process (const juce::dsp::AudioBlock<float>& block, const float* const* gains, const float* const* detailGains,
-                  const PerSampleValues& vintage, const DetectorCoefficientTrack& track, AnalogueDrift& drift) noexcept;
+                  const PerSampleValues& vintage, const DetectorRecords& track, AnalogueDrift& drift) noexcept;
 
     // The stereo Drive tone filter runs in its state-space form unless the
     // reference form is asked for (tests only).
@@ -42,14 +45,14 @@ private:
 
     template <bool saturationEngaged, bool transformerEngaged>
     void processStereo (const juce::dsp::AudioBlock<float>& block, const float* const* gains,
-                        const float* const* detailGains, const Ramps& r, const DetectorCoefficientTrack& track,
+                        const float* const* detailGains, const Ramps& r, const DetectorRecords& track,
                         AnalogueDrift& drift) noexcept;
     template <bool transformerEngaged>
     void processStereoSettled (const juce::dsp::AudioBlock<float>& block, const float* const* gains,
-                               const float* const* detailGains, const Ramps& r, const DetectorCoefficientTrack& track,
+                               const float* const* detailGains, const Ramps& r, const DetectorRecords& track,
                                AnalogueDrift& drift) noexcept;
     void processMono (const juce::dsp::AudioBlock<float>& block, const float* const* gains,
-                      const float* const* detailGains, const Ramps& r, const DetectorCoefficientTrack& track,
+                      const float* const* detailGains, const Ramps& r, const DetectorRecords& track,
                       AnalogueDrift& drift) noexcept;
 
     double sampleRate = 44100.0;
@@ -71,6 +74,7 @@ private:
     CachedDecibelsToGain driveMakeupCache, vintageMakeupCache;
     float driveMakeup = 1.0f, vintageMakeup = 1.0f;
 
+    bool driveRampsInBlock = false, outputGainRampsInBlock = false, outputTransformerRampsInBlock = false;
     std::vector<float> driveRamp, outputGainRamp, outputTransformerRamp;
 
     // Per-block rows for the stereo saturators: each channel's harmonics

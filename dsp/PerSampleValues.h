@@ -13,15 +13,25 @@ struct PerSampleValues
 
     bool ramping() const noexcept { return values != nullptr; }
     float operator[] (int i) const noexcept { return values != nullptr ? values[i] : constant; }
+
+    // The values from sample start on.
+    PerSampleValues from (int start) const noexcept
+    {
+        return { values != nullptr ? values + start : nullptr, constant };
+    }
 };
 
-// Advances a smoother over n samples: while it ramps, every step is written to
-// storage (sized at preparation) and the result points there.
-inline PerSampleValues captureRamp (juce::SmoothedValue<float>& s, std::vector<float>& storage, int n) noexcept
+// Advances a smoother over n samples of a block, which its stage may run in
+// stretches. rampsInBlock tells whether the smoother ramped as the block
+// started: then every step is written to storage (sized at preparation) and
+// the result points there, even once the ramp has ended within the block, so
+// each stretch sees what a single pass over the whole block would.
+inline PerSampleValues captureRamp (juce::SmoothedValue<float>& s, bool rampsInBlock, std::vector<float>& storage,
+                                    int n) noexcept
 {
     PerSampleValues v;
 
-    if (s.isSmoothing())
+    if (rampsInBlock)
     {
         auto* values = storage.data();
 

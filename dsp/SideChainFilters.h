@@ -16,7 +16,8 @@
 class SideChainFilters
 {
 public:
-    void prepare (double sampleRate, int capacity, int hpfIndex, int lpfIndex);
+    // process takes at most stretchLength samples at a time.
+    void prepare (double sampleRate, int stretchLength, int hpfIndex, int lpfIndex);
     void reset() noexcept;
 
     // Once per block: the switches and the coefficients for the indices.
@@ -61,5 +62,6 @@ private:
     int warmUpSamples = 1;
     int warmUpCounter = 0;
 
+    bool highPassRampsInBlock = false;
     std::vector<float> highPassRamp, lowPassFadeRamp;
 };

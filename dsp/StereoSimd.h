@@ -127,7 +127,8 @@ struct Biquad2
     }
 };
 
-// The same pair in double precision (the DC blockers).
+// The same pair in double precision (the output stage's colour filters and
+// the DC blocker).
 struct Biquad2d
 {
     __m128d c[5];

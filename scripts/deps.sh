@@ -34,8 +34,11 @@ install_apt_packages() {
   fi
   log "installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -q
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+  # Another install (an unattended upgrade, a second build) may hold the
+  # package manager's lock: wait for it rather than fail at once.
+  local wait_for_lock=(-o DPkg::Lock::Timeout=600)
+  $SUDO apt-get "${wait_for_lock[@]}" update -q
+  $SUDO apt-get "${wait_for_lock[@]}" install -y -q --no-install-recommends "${missing[@]}"
 }
 
 # The Debian archive address the machine is already configured with.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 // One loaded instance of the freshly built bundle for the whole suite.
@@ -129,19 +131,63 @@ bool sameAudio (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float
     return true;
 }
 
-TEST_F (Vst3Bundle, BypassGivesTheInputBackOnceItsFadeHasRun)
+// Noise with -0, subnormals and random finite bit patterns mixed in: values
+// that only a plain copy, not arithmetic on the dry signal, gives back.
+juce::AudioBuffer<float> hostAwkwardBits (int numSamples, int seed)
 {
-    ASSERT_TRUE (varkohost::setParameterFromText (plugin(), "Bypass", "On"));
-    plugin().prepareToPlay (48000.0, 512);
-    auto fade = hostNoise (4800, 0.5f, 1);
-    varkohost::processInBlocks (plugin(), fade, 512);
+    auto audio = hostNoise (numSamples, 0.5f, seed);
+    juce::Random random (seed);
+    const uint32_t awkward[] { 0x80000000u, 0x00000001u, 0x80000001u, 0x007fffffu, 0x807fffffu };
 
-    auto audio = hostNoise (4096, 0.5f, 2);
-    const auto original = audio;
-    varkohost::processInBlocks (plugin(), audio, 512);
-    plugin().releaseResources();
-    EXPECT_TRUE (sameAudio (audio, original));
-    ASSERT_TRUE (varkohost::setParameterFromText (plugin(), "Bypass", "Off"));
+    for (int c = 0; c < 2; ++c)
+        for (int i = c; i < numSamples; i += 2)
+        {
+            auto bits = i % 4 == c ? awkward[(size_t) (i / 4) % std::size (awkward)] : (uint32_t) random.nextInt();
+
+            if ((bits & 0x7f800000u) == 0x7f800000u)
+                bits &= ~0x00800000u; // finite
+
+            float f;
+            std::memcpy (&f, &bits, sizeof (f));
+            audio.setSample (c, i, f);
+        }
+
+    return audio;
+}
+
+bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
+
+    return true;
+}
+
+TEST_F (Vst3Bundle, BypassAndMixZeroGiveTheInputBackBitForBitOnceTheirFadeHasRun)
+{
+    struct DryCase
+    {
+        const char* id;
+        float dryValue, normalValue;
+    };
+
+    for (const auto& c : { DryCase { "Bypass", 1.0f, 0.0f }, DryCase { "Mix", 0.0f, 1.0f } })
+    {
+        auto* p = varkohost::findParameter (plugin(), c.id);
+        ASSERT_NE (p, nullptr) << c.id;
+        p->setValueNotifyingHost (c.dryValue);
+        plugin().prepareToPlay (48000.0, 512);
+        auto fade = hostNoise (4800, 0.5f, 1);
+        varkohost::processInBlocks (plugin(), fade, 512);
+
+        auto audio = hostAwkwardBits (4096, 2);
+        const auto original = audio;
+        varkohost::processInBlocks (plugin(), audio, 512);
+        plugin().releaseResources();
+        p->setValueNotifyingHost (c.normalValue);
+        EXPECT_TRUE (sameBits (audio, original)) << c.id;
+    }
 }
 
 TEST_F (Vst3Bundle, CompressesAndLimitsHotInput)

@@ -139,8 +139,9 @@ TEST (OutputStageAlone, ARoundingStepInTheGainStaysARoundingStep)
 
         nudged[0] = b == 10 ? std::nextafter (1.0f, 2.0f) : 1.0f;
         stage.beginBlock (c, n, 2, 0.0f);
-        track.compute (n, PerSampleValues {});
-        stage.process (juce::dsp::AudioBlock<float> (audio), gains, detail, PerSampleValues {}, track, drift);
+        track.compute (n, juce::SmoothedValue<float> {});
+        stage.process (juce::dsp::AudioBlock<float> (audio), gains, detail, PerSampleValues {}, track.recordsFrom (0),
+                       drift);
 
         for (int i = 0; i < n; ++i)
         {

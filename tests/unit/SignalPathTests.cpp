@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <ostream>
 
@@ -66,28 +67,40 @@ TEST_P (SignalPathSettings, SilenceInGivesExactSilenceOut)
 
 TEST_P (SignalPathSettings, IsBitIdenticalForEveryBlockSize)
 {
-    // Longer than the prepared capacity (65536), so the largest block is cut
-    // into pieces. The drift is held, as it would otherwise redraw on block
-    // boundaries, and a first block lets the once-per-block Depth ramp from its
-    // construction value settle.
+    // Longer than the prepared capacity (65536), so the largest blocks are cut
+    // into pieces. The sizes take every remainder modulo 4 (the stages go four
+    // samples at a time), lie on both sides of the capacity and of the stages'
+    // stretch (the announced size, at least 4096 samples), and some exceed
+    // what was announced. The drift is held, as it would otherwise redraw on
+    // block boundaries, and a first block lets the once-per-block Depth ramp
+    // from its construction value settle.
+    struct Host
+    {
+        int blockSize, announced;
+    };
+
+    const Host hosts[] { { 4096, 4096 }, { 1, 1 },         { 2, 2 },         { 7, 7 },          { 32, 32 },
+                         { 512, 512 },   { 4095, 512 },    { 4097, 512 },    { 4098, 4098 },    { 10001, 512 },
+                         { 10001, 6000 }, { 65535, 65535 }, { 65536, 512 },  { 65537, 65536 }, { 70000, 4096 } };
     const auto input = noise (GetParam().channels, 70000, 0.7f, 7);
     juce::AudioBuffer<float> settle (GetParam().channels, 2048);
     juce::AudioBuffer<float> reference;
 
-    for (int blockSize : { 4096, 1, 7, 32, 512, 70000 })
+    for (const auto& host : hosts)
     {
         auto& h = makeHarness();
-        h.prepare (44100.0, std::min (blockSize, 4096));
+        h.prepare (44100.0, host.announced);
         settle.clear();
         h.renderInBlocks (settle, 2048);
         juce::AudioBuffer<float> audio;
         audio.makeCopyOf (input);
-        h.renderInBlocks (audio, blockSize);
+        h.renderInBlocks (audio, host.blockSize);
 
         if (reference.getNumSamples() == 0)
             reference.makeCopyOf (audio);
         else
-            EXPECT_TRUE (identical (audio, reference)) << "block size " << blockSize;
+            EXPECT_TRUE (identical (audio, reference))
+                << "block size " << host.blockSize << ", announced " << host.announced;
     }
 }
 
@@ -125,48 +138,114 @@ struct DryCase
 {
     const char* name;
     Settings settings;
+    int channels;
 };
 
 void PrintTo (const DryCase& c, std::ostream* os) { *os << c.name; }
 
 class DryPath : public testing::TestWithParam<DryCase> {};
 
+float fromBits (uint32_t bits)
+{
+    float f;
+    std::memcpy (&f, &bits, sizeof (f));
+    return f;
+}
+
+// Samples that arithmetic on the dry copy would not give back: -0, and
+// subnormals, which the path's denormal flushing turns into 0.
+juce::AudioBuffer<float> withZerosAndSubnormals (juce::AudioBuffer<float> audio)
+{
+    const float awkward[] { -0.0f, fromBits (0x00000001u), fromBits (0x80000001u), fromBits (0x007fffffu),
+                            fromBits (0x807fffffu), fromBits (0x00012345u), fromBits (0x80400000u), 0.0f };
+
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+        for (int i = c; i < audio.getNumSamples(); i += 3)
+            audio.setSample (c, i, awkward[(size_t) (i / 3 + c) % std::size (awkward)]);
+
+    return audio;
+}
+
+// Random bit patterns, every one a finite float: normal, subnormal or zero of
+// either sign, from the smallest to the largest magnitude.
+juce::AudioBuffer<float> randomFiniteBits (int numChannels, int numSamples, juce::int64 seed)
+{
+    juce::AudioBuffer<float> audio (numChannels, numSamples);
+    juce::Random random (seed);
+
+    for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < numSamples; ++i)
+        {
+            auto bits = (uint32_t) random.nextInt();
+
+            if ((bits & 0x7f800000u) == 0x7f800000u)
+                bits &= ~0x00800000u; // not infinite or NaN
+
+            audio.setSample (c, i, fromBits (bits));
+        }
+
+    return audio;
+}
+
 // Bypass and Mix 0 fade to the dry copy; once the 23 ms ramp has run the
-// output is the input, bit for bit, while the compressor keeps working.
+// output is the input, bit for bit, whatever the input, while the compressor
+// keeps working.
 TEST_P (DryPath, GivesTheInputBackOnceTheRampHasRun)
 {
-    SignalPathHarness h;
+    const auto channels = GetParam().channels;
+    SignalPathHarness h (channels);
     h.apply (worstCaseSettings());
     h.set ("InGain", 30.0f);
     h.prepare (48000.0, 480);
-    auto warmUp = noise (2, 4800, 0.5f, 1);
+    auto warmUp = noise (channels, 4800, 0.5f, 1);
     h.renderInBlocks (warmUp, 480);
 
-    h.apply (GetParam().settings); // switched while audio runs
+    // Switched while audio runs, in blocks the 1104-sample ramp ends inside.
+    h.apply (GetParam().settings);
     h.processor().wobbleEnabled = true;
-    auto ramp = noise (2, 2400, 0.5f, 2); // 50 ms, longer than the ramp
-    h.renderInBlocks (ramp, 480);
+    const auto ramp = withZerosAndSubnormals (noise (channels, 4900, 0.5f, 2));
+    auto rampOut = ramp;
+    h.renderInBlocks (rampOut, 700);
 
-    const auto input = noise (2, 9600, 0.5f, 3);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 1104; i < ramp.getNumSamples(); ++i)
+            ASSERT_EQ (std::memcmp (rampOut.getReadPointer (c, i), ramp.getReadPointer (c, i), sizeof (float)), 0)
+                << "channel " << c << ", sample " << i;
+
+    const auto input = withZerosAndSubnormals (noise (channels, 9600, 0.5f, 3));
     auto audio = input;
     h.renderInBlocks (audio, 480);
     EXPECT_TRUE (identical (audio, input));
     EXPECT_LT (h.grDb (0), -3.0f); // the detector and meters keep running
+
+    const auto bits = randomFiniteBits (channels, 9600, 4);
+    audio = bits;
+    h.renderInBlocks (audio, 333);
+    EXPECT_TRUE (identical (audio, bits));
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, DryPath,
-                          testing::Values (DryCase { "bypass", { { "Bypass", 1.0f } } },
-                                           DryCase { "mixZero", { { "Mix", 0.0f } } }));
+                          testing::Values (DryCase { "bypassStereo", { { "Bypass", 1.0f } }, 2 },
+                                           DryCase { "bypassMono", { { "Bypass", 1.0f } }, 1 },
+                                           DryCase { "mixZeroStereo", { { "Mix", 0.0f } }, 2 },
+                                           DryCase { "mixZeroMono", { { "Mix", 0.0f } }, 1 }),
+                          [] (const testing::TestParamInfo<DryCase>& info) { return std::string (info.param.name); });
 
 TEST (DryPath, BypassFromTheStartIsExactImmediately)
 {
     SignalPathHarness h;
     h.set ("Bypass", 1.0f);
     h.prepare (44100.0, 64);
-    const auto input = noise (2, 4096, 0.9f, 5);
+    const auto input = withZerosAndSubnormals (noise (2, 4096, 0.9f, 5));
     auto audio = input;
     h.renderInBlocks (audio, 64);
     EXPECT_TRUE (identical (audio, input));
+
+    // A block longer than the capacity, cut into pieces.
+    const auto bits = randomFiniteBits (2, 70000, 6);
+    audio = bits;
+    h.renderInBlocks (audio, 70000);
+    EXPECT_TRUE (identical (audio, bits));
 }
 
 //==============================================================================
@@ -359,6 +438,72 @@ TEST (SignalPathBlocks, ALongBlockRunsInPiecesEachWithAMeterUpdate)
     EXPECT_EQ (h.meterCount(), before + 2);
     EXPECT_TRUE (allFinite (audio));
 }
+
+struct StretchCase
+{
+    const char* name;
+    int channels;
+    double sampleRate;
+};
+
+void PrintTo (const StretchCase& c, std::ostream* os) { *os << c.name; }
+
+class Stretches : public testing::TestWithParam<StretchCase> {};
+
+// Inside a block the stages run over stretches of the announced size (at
+// least 4096 samples). Where the stretches end must not show: the same host
+// blocks give the same bits whether the host announced them (one stretch per
+// block) or a small size (many stretches), while every control moves, so that
+// ramps, the Vintage switch, the limiter's mode change and the side-chain
+// low-pass switch all run across stretch boundaries (at 192 kHz a 50 ms ramp
+// spans more than two stretches).
+TEST_P (Stretches, DoNotChangeTheOutput)
+{
+    const auto& c = GetParam();
+    const Settings changes[] {
+        worstCaseSettings(),
+        { { "MOD", 0.0f }, { "Detail", 8.0f }, { "Drive", 0.7f }, { "DualMono", 0.0f }, { "LPF_SC", 191.0f },
+          { "HPF_SC", 0.0f }, { "OutGain", 6.0f } },
+        { { "RatioFloat", 51.0f }, { "Attack", 30.0f }, { "Release", 300.0f }, { "ReleaseShape", 0.5f },
+          { "TRAFO2", 0.0f }, { "SafeLimiterMode", 2.0f }, { "Mix", 0.5f }, { "LPF_SC", 100.0f } },
+        { { "MOD", 1.0f }, { "InGain", 20.0f }, { "Depth", -10.0f }, { "DualMono", 1.0f }, { "TRAFO1", 0.0f },
+          { "ReleaseShape", 0.9f }, { "Bypass", 1.0f } },
+        { { "Bypass", 0.0f }, { "Mix", 1.0f }, { "RatioFloat", 4.0f }, { "Drive", 0.0f }, { "Detail", 0.0f },
+          { "ReleaseShape", 0.2f }, { "SafeLimiterMode", 0.0f }, { "HPF_SC", 60.0f }, { "TRAFO2", 1.0f } },
+    };
+    constexpr int blockSize = 40000;
+    juce::AudioBuffer<float> renders[2];
+    int announced[2] { 512, blockSize };
+
+    for (int r = 0; r < 2; ++r)
+    {
+        SignalPathHarness h (c.channels);
+        h.processor().wobbleEnabled = true;
+        h.prepare (c.sampleRate, announced[r]);
+        renders[r].setSize (c.channels, blockSize * (int) std::size (changes));
+
+        for (size_t k = 0; k < std::size (changes); ++k)
+        {
+            h.apply (changes[k]);
+            auto audio = noise (c.channels, blockSize, 0.8f, (juce::int64) k + 1);
+            h.renderInBlocks (audio, blockSize);
+
+            for (int ch = 0; ch < c.channels; ++ch)
+                renders[r].copyFrom (ch, (int) k * blockSize, audio, ch, 0, blockSize);
+        }
+
+        ASSERT_EQ (h.processor().signalPath.getStretchLength(), std::max (announced[r], 4096));
+    }
+
+    EXPECT_TRUE (allFinite (renders[0]));
+    EXPECT_TRUE (identical (renders[0], renders[1]));
+}
+
+INSTANTIATE_TEST_SUITE_P (Hosts, Stretches,
+                          testing::Values (StretchCase { "stereo48k", 2, 48000.0 },
+                                           StretchCase { "stereo192k", 2, 192000.0 },
+                                           StretchCase { "mono192k", 1, 192000.0 }),
+                          [] (const testing::TestParamInfo<StretchCase>& info) { return std::string (info.param.name); });
 
 TEST (SignalPathBlocks, CapacityFollowsALargeMaximumBlock)
 {
