@@ -9,11 +9,6 @@ namespace
 // small maximum and then send more rarely force a block to be cut up.
 constexpr int minimumCapacity = 65536;
 
-// The stages' own rows hold the announced block size, but no fewer samples
-// than this: a host that sends more than it announced costs a few more
-// stretches, each long enough that the per-stretch work stays negligible.
-constexpr int minimumStretchLength = 4096;
-
 bool isOn (float raw) noexcept { return raw > 0.5f; }
 } // namespace
 

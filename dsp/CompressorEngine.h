@@ -30,6 +30,13 @@ class CompressorEngine
 public:
     CompressorEngine (ControlSources controls, MeterFeed& meters);
 
+    // The stages' own rows hold the announced block size, but no fewer
+    // samples than this: a host that sends more than it announced costs a few
+    // more stretches, each long enough that the per-stretch work stays
+    // negligible, while the rows of an instance at the usual block sizes stay
+    // a small part of its memory.
+    static constexpr int minimumStretchLength = 1024;
+
     // Message thread (or the host's set-up thread), while no block runs.
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock, int numOutputChannels);
 

@@ -70,7 +70,7 @@ TEST_P (SignalPathSettings, IsBitIdenticalForEveryBlockSize)
     // Longer than the prepared capacity (65536), so the largest blocks are cut
     // into pieces. The sizes take every remainder modulo 4 (the stages go four
     // samples at a time), lie on both sides of the capacity and of the stages'
-    // stretch (the announced size, at least 4096 samples), and some exceed
+    // stretch (the announced size, at least 1024 samples), and some exceed
     // what was announced. The drift is held, as it would otherwise redraw on
     // block boundaries, and a first block lets the once-per-block Depth ramp
     // from its construction value settle.
@@ -79,9 +79,10 @@ TEST_P (SignalPathSettings, IsBitIdenticalForEveryBlockSize)
         int blockSize, announced;
     };
 
-    const Host hosts[] { { 4096, 4096 }, { 1, 1 },         { 2, 2 },         { 7, 7 },          { 32, 32 },
-                         { 512, 512 },   { 4095, 512 },    { 4097, 512 },    { 4098, 4098 },    { 10001, 512 },
-                         { 10001, 6000 }, { 65535, 65535 }, { 65536, 512 },  { 65537, 65536 }, { 70000, 4096 } };
+    const Host hosts[] { { 4096, 4096 },   { 1, 1 },         { 2, 2 },        { 7, 7 },          { 32, 32 },
+                         { 512, 512 },     { 1023, 512 },    { 1025, 512 },   { 1026, 32 },      { 4095, 512 },
+                         { 4097, 512 },    { 4098, 4098 },   { 10001, 512 },  { 10001, 6000 },   { 65535, 65535 },
+                         { 65536, 512 },   { 65537, 65536 }, { 70000, 4096 } };
     const auto input = noise (GetParam().channels, 70000, 0.7f, 7);
     juce::AudioBuffer<float> settle (GetParam().channels, 2048);
     juce::AudioBuffer<float> reference;
@@ -451,7 +452,7 @@ void PrintTo (const StretchCase& c, std::ostream* os) { *os << c.name; }
 class Stretches : public testing::TestWithParam<StretchCase> {};
 
 // Inside a block the stages run over stretches of the announced size (at
-// least 4096 samples). Where the stretches end must not show: the same host
+// least 1024 samples). Where the stretches end must not show: the same host
 // blocks give the same bits whether the host announced them (one stretch per
 // block) or a small size (many stretches), while every control moves, so that
 // ramps, the Vintage switch, the limiter's mode change and the side-chain
@@ -492,7 +493,7 @@ TEST_P (Stretches, DoNotChangeTheOutput)
                 renders[r].copyFrom (ch, (int) k * blockSize, audio, ch, 0, blockSize);
         }
 
-        ASSERT_EQ (h.processor().signalPath.getStretchLength(), std::max (announced[r], 4096));
+        ASSERT_EQ (h.processor().signalPath.getStretchLength(), std::max (announced[r], CompressorEngine::minimumStretchLength));
     }
 
     EXPECT_TRUE (allFinite (renders[0]));
