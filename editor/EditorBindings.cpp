@@ -162,7 +162,6 @@ void VarkoAudioProcessorEditor::setupRatioFader()
     ratioLabel.onEditorHide = [this] { commitRatioEdit(); };
 }
 
-
 void VarkoAudioProcessorEditor::setupKnob (InteractiveSlider& slider, const juce::String& knobType)
 {
     addAndMakeVisible (slider);
