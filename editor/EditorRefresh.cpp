@@ -249,10 +249,13 @@ void VarkoAudioProcessorEditor::refreshLayering()
     bringActiveOverlayToFront();
 }
 
+// The dialog on top keeps the keyboard focus where it is inside it: a refresh
+// while a name is typed must not move the focus off the text field, or the
+// next letters would become shortcuts.
 void VarkoAudioProcessorEditor::bringActiveOverlayToFront()
 {
     if (activeOverlayCount.load() > 0 && activeOverlay != nullptr)
-        activeOverlay->toFront (true);
+        activeOverlay->toFront (! activeOverlay->hasKeyboardFocus (true));
 }
 
 juce::CallOutBox* VarkoAudioProcessorEditor::calloutOf (const juce::Component::SafePointer<juce::Component>& reference)

@@ -147,10 +147,17 @@ protected:
         return openDialog<OrvDialog::OrvModalContent>() == nullptr;
     }
 
+    // Returns once the name field has the keyboard focus, so that typing and
+    // Return reach it.
     OrvDialog::PresetNameContent* openSaveDialog()
     {
         chooseFromMenu (PresetMenuItemKind::savePreset);
-        return waitForDialog<OrvDialog::PresetNameContent>();
+        auto* dialog = waitForDialog<OrvDialog::PresetNameContent>();
+
+        if (dialog != nullptr)
+            EXPECT_TRUE (giveFocusTo (dialog->textEditor)) << "the name field never took the keyboard focus";
+
+        return dialog;
     }
 
     // Saves under the given name, typed over the proposed one.
@@ -158,7 +165,6 @@ protected:
     {
         auto* dialog = openSaveDialog();
         ASSERT_NE (dialog, nullptr);
-        ASSERT_TRUE (giveFocusTo (dialog->textEditor)) << "the name field never took the keyboard focus";
         dialog->textEditor.selectAll();
         typeText (name);
         ASSERT_EQ (dialog->textEditor.getText(), name);
@@ -334,6 +340,29 @@ TEST_F (EditorFlows, SaveProposesMyPresetAndTheNewPresetJoinsMenuAndStepping)
     EXPECT_TRUE (labelBecomes (" Default ")) << "the user preset is the last entry";
     press (shiftLeft);
     EXPECT_TRUE (labelBecomes (" My Preset "));
+}
+
+// Refreshes while a name is typed (the host automating a value, the editor's
+// timer re-layering) leave the keyboard focus in the name field: the letters
+// go into the name and none of them becomes a shortcut.
+TEST_F (EditorFlows, TheNameFieldKeepsTheFocusWhileTheEditorRefreshes)
+{
+    auto* dialog = openSaveDialog();
+    ASSERT_NE (dialog, nullptr);
+    dialog->textEditor.selectAll();
+
+    setParameter ("Mix", 0.3f);
+    editor->refreshLayering();
+    runMessageLoopUntil ([this] { return editor->lastStateChangeCount == processor->getStateChangeCounter(); }, patienceMs);
+    settle (150);
+
+    EXPECT_TRUE (dialog->textEditor.hasKeyboardFocus (false));
+    pressKey (*editor, letter ('a'));
+    EXPECT_EQ (dialog->textEditor.getText(), "a");
+    EXPECT_EQ (processor->getActiveSlot(), 0) << "the letter switched the slot";
+
+    clickCentreOf (dialog->cancelButton);
+    EXPECT_TRUE (dialogsGone());
 }
 
 TEST_F (EditorFlows, SavingAnExistingNameAsksBeforeOverwritingInAnyLetterCase)
