@@ -6,6 +6,32 @@ namespace
 {
 constexpr float rotaryStart = juce::MathConstants<float>::pi * 1.25f;
 constexpr float rotaryEnd = juce::MathConstants<float>::pi * 2.75f;
+constexpr juce::uint32 ratioLabelColour = 0xFFE6E7E8;
+
+// How a knob shows its value: the gain knobs in large Jost, the others in
+// small bold Montserrat.
+enum class KnobFont
+{
+    gain,
+    small
+};
+
+void applyKnobFont (InteractiveSlider& knob, KnobFont font)
+{
+    knob.valueTextFontSize = font == KnobFont::gain ? 26.0f : 14.0f;
+    knob.valueTextJost = font == KnobFont::gain;
+    knob.valueTextBold = font == KnobFont::small;
+}
+
+// The value text of a knob whose parameter runs from 0 to its maximum, shown
+// and typed as a percentage of that maximum (Detail).
+void usePercentOfMaximum (InteractiveSlider& knob)
+{
+    const auto maximum = knob.getMaximum();
+    knob.valueToText = [maximum] (double v) { return ControlValueText::formatPercentOfMaximum (maximum, v); };
+    knob.textToValue = [maximum] (const juce::String& t, double current)
+    { return ControlValueText::parsePercentOfMaximum (maximum, t, current); };
+}
 
 void makeRotary (InteractiveSlider& slider, const juce::String& knobType)
 {
@@ -47,6 +73,95 @@ void hookStrip (ScFilterControl& strip, ParameterLookup lookup, std::function<fl
 }
 } // namespace
 
+// Every knob of the main area and the advanced panel: its parameter, look,
+// value font and text functions, in the order they are bound. (The ratio
+// fader has its own set-up below.)
+void VarkoAudioProcessorEditor::setupKnobsAndFader()
+{
+    using namespace ControlValueText;
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using Formatter = std::function<juce::String (double)>;
+    using Parser = std::function<double (const juce::String&, double)>;
+
+    struct KnobBinding
+    {
+        InteractiveSlider& knob;
+        const char* parameterId;
+        const char* knobType;
+        std::unique_ptr<SliderAttachment>& attachment;
+        KnobFont font;
+        Formatter formatter; // empty: the slider's own
+        Parser parser;
+        bool percentOfMaximum = false;
+    };
+
+    const KnobBinding bindings[] {
+        { inGainKnob, "InGain", "red", inGainAttachment, KnobFont::gain, {}, {} },
+        { outGainKnob, "OutGain", "red", outGainAttachment, KnobFont::gain, {}, {} },
+        { attackKnob, "Attack", "black", attackAttachment, KnobFont::small, formatAttack, {} },
+        { releaseKnob, "Release", "black", releaseAttachment, KnobFont::small, formatRelease, {} },
+        { driveKnob, "Drive", "orange", driveAttachment, KnobFont::small, formatPercent, parsePercentText },
+        { detailKnob, "Detail", "orange", detailAttachment, KnobFont::small, {}, {}, true },
+        { depthKnob, "Depth", "orange", depthAttachment, KnobFont::small, {}, {} },
+        { releaseShapeKnob, "ReleaseShape", "black", releaseShapeAttachment, KnobFont::small, formatPercent,
+          parsePercentText },
+        { mixKnob, "Mix", "black", mixAttachment, KnobFont::small, formatPercent, parsePercentText },
+    };
+
+    for (const auto& b : bindings)
+    {
+        setupKnob (b.knob, b.knobType);
+        b.attachment = attachSlider (processor.parameters, b.parameterId, b.knob);
+        applyKnobFont (b.knob, b.font);
+
+        // After the attachment: it sets the range the percentage refers to.
+        if (b.percentOfMaximum)
+            usePercentOfMaximum (b.knob);
+
+        if (b.formatter)
+            b.knob.valueToText = b.formatter;
+
+        if (b.parser)
+            b.knob.textToValue = b.parser;
+
+        // The ratio fader sits between Release and Drive.
+        if (&b.knob == &releaseKnob)
+            setupRatioFader();
+    }
+}
+
+void VarkoAudioProcessorEditor::setupRatioFader()
+{
+    ratioFader.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    ratioFader.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    ratioFader.setWantsKeyboardFocus (false);
+    ratioFader.getProperties().set (OrvKnobLookAndFeel::knobTypeProperty, "slider");
+    addAndMakeVisible (ratioFader);
+    ratioAttachment = attachSlider (processor.parameters, "RatioFloat", ratioFader);
+
+    ratioFader.valueToText = ControlValueText::formatRatio;
+    ratioFader.showValueText = false;
+    ratioFader.setScrollWheelEnabled (false);
+    ratioFader.dragPixels = 300;
+    ratioFader.shiftDragPixels = 2500;
+    ratioFader.valueTextFontSize = 16.0f;
+    ratioFader.nameOutMs = 1;
+    ratioFader.valueInMs = 1;
+    ratioFader.holdMs = 2500;
+    ratioFader.valueOutMs = 250;
+    ratioFader.nameInMs = 1;
+
+    ratioLabel.setText ("ratio", juce::dontSendNotification);
+    ratioLabel.setFont (makeMontserratLightFont (18.0f));
+    ratioLabel.setColour (juce::Label::textColourId, juce::Colour (ratioLabelColour));
+    ratioLabel.setJustificationType (juce::Justification::centred);
+    addAndMakeVisible (ratioLabel);
+    ratioFader.attachValueLabel (&ratioLabel);
+    ratioLabel.setEditable (false, true, true);
+    ratioLabel.onEditorShow = [this] { styleRatioEditor(); };
+    ratioLabel.onEditorHide = [this] { commitRatioEdit(); };
+}
+
 void VarkoAudioProcessorEditor::setupKnob (InteractiveSlider& slider, const juce::String& knobType)
 {
     addAndMakeVisible (slider);
@@ -59,8 +174,7 @@ void VarkoAudioProcessorEditor::setupVoicingKnob (InteractiveSlider& slider, juc
     voicingPanel.addAndMakeVisible (slider);
     makeRotary (slider, "black");
     slider.setRange (0.0, 100.0, 1.0);
-    slider.valueTextFontSize = 14.0f;
-    slider.valueTextBold = true;
+    applyKnobFont (slider, KnobFont::small);
     slider.valueToText = ControlValueText::formatVoicingPercent;
     slider.onValueChange = [this]
     {
@@ -68,25 +182,16 @@ void VarkoAudioProcessorEditor::setupVoicingKnob (InteractiveSlider& slider, juc
             pushVoicingToProcessor();
     };
 
-    voicingPanel.addAndMakeVisible (caption);
-    caption.setText (captionText, juce::dontSendNotification);
-    caption.setFont (makeMontserratMediumFont (15.0f));
-    caption.setColour (juce::Label::textColourId, juce::Colours::white);
-    caption.setJustificationType (juce::Justification::centred);
-    caption.setInterceptsMouseClicks (false, false);
+    setupCaption (caption, captionText, voicingPanel);
 }
 
 void VarkoAudioProcessorEditor::setupPanelToggleButton (
     BarButton& button, const juce::String& parameterId, const juce::String& text,
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>& attachment)
 {
-    advancedPanel.addAndMakeVisible (button);
-    button.addListener (this);
+    addPanelButton (button, advancedPanel, true);
     button.setTextInstantly (text);
     button.setClickingTogglesState (true);
-    button.panelStyle = true;
-    button.setCornerRadius (12.0f);
-    button.lightText = true;
     attachment = attachButton (processor.parameters, parameterId, button);
 }
 

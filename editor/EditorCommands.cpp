@@ -106,22 +106,21 @@ void VarkoAudioProcessorEditor::syncShortcutsButton()
 //==============================================================================
 void VarkoAudioProcessorEditor::flashButton (juce::Button& button, float strength)
 {
-    clickFlashOverlay.setTintColour (juce::Colour (0xFFFFFFFF));
-    clickFlashOverlay.repaint();
+    auto* bar = dynamic_cast<BarButton*> (&button);
+    const auto radii = bar != nullptr ? bar->getCornerRadii() : std::array<float, 4> { 12.0f, 12.0f, 12.0f, 12.0f };
+    flashOverlayOver (clickFlashOverlay, button, radii, strength, 1);
+}
 
-    if (auto* bar = dynamic_cast<BarButton*> (&button))
-    {
-        const auto& r = bar->getCornerRadii();
-        clickFlashOverlay.setCornerRadii (r[0], r[1], r[2], r[3]);
-    }
-    else
-    {
-        clickFlashOverlay.setCornerRadius (12.0f);
-    }
-
-    clickFlashOverlay.repaint();
-    placeOverlayOver (clickFlashOverlay, button);
-    clickFlashOverlay.flash (clickFlashInMs, clickFlashOutMs, juce::jlimit (0.0f, 1.0f, strength), 1);
+// The click flash and the slot flash: a white overlay over the target with
+// its corners, flashed in its parent.
+void VarkoAudioProcessorEditor::flashOverlayOver (EphemeralOverlay& overlay, juce::Component& target,
+                                                  const std::array<float, 4>& cornerRadii, float alpha, int pulses)
+{
+    overlay.setTintColour (juce::Colour (0xFFFFFFFF));
+    overlay.setCornerRadii (cornerRadii[0], cornerRadii[1], cornerRadii[2], cornerRadii[3]);
+    overlay.repaint();
+    placeOverlayOver (overlay, target);
+    overlay.flash (clickFlashInMs, clickFlashOutMs, juce::jlimit (0.0f, 1.0f, alpha), pulses);
 }
 
 void VarkoAudioProcessorEditor::placeOverlayOver (EphemeralOverlay& overlay, juce::Component& target)
@@ -200,8 +199,7 @@ void VarkoAudioProcessorEditor::selectSlot (int slot)
     slotAButton.animateHover (0.0f);
     slotBButton.animateHover (0.0f);
     ensureSlotSnapshot (slot);
-    presetLabelDirty.store (true, std::memory_order_release);
-    poller.raise();
+    raisePresetLabelRefresh();
 }
 
 void VarkoAudioProcessorEditor::copyActiveSlotToOther()

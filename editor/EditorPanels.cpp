@@ -32,8 +32,14 @@ void VarkoAudioProcessorEditor::ModBackgroundLayer::fadeTo (bool on)
 {
     const auto target = on ? 1.0f : 0.0f;
 
+    // Already there: a fade toward the other target may still be running
+    // (MOD switched on and off again within one frame), and must not go on.
     if (juce::approximatelyEqual (opacity, target))
+    {
+        stopTimer();
+        fadeFrom = fadeTarget = target;
         return;
+    }
 
     fadeFrom = opacity;
     fadeTarget = target;

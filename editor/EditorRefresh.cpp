@@ -107,8 +107,7 @@ void VarkoAudioProcessorEditor::handleAsyncUpdate()
 
     if (presetEditDirty.exchange (false))
     {
-        presetLabelDirty.store (true, std::memory_order_release);
-        poller.raise();
+        raisePresetLabelRefresh();
     }
 
     if (presetLabelDirty.exchange (false))
@@ -163,13 +162,45 @@ void VarkoAudioProcessorEditor::timerCallback()
     slotPresetKeyCopies[0] = processor.getSlotPresetPath (0);
     slotPresetKeyCopies[1] = processor.getSlotPresetPath (1);
     refreshPresetList();
-    presetLabelDirty.store (true, std::memory_order_release);
-    poller.raise();
+    raisePresetLabelRefresh();
+    followRestoredState();
 
     if (presetMenuCallout != nullptr)
         closePresetMenu();
 
     refreshLayering();
+}
+
+void VarkoAudioProcessorEditor::raisePresetLabelRefresh()
+{
+    presetLabelDirty.store (true, std::memory_order_release);
+    poller.raise();
+}
+
+// A host that restores a state while the window is open changes the active
+// slot and the advanced panel's flag behind the editor's back; the A/B
+// buttons, the panel and the shortcuts button follow. Changes the editor made
+// itself already agree, so this does nothing for them.
+void VarkoAudioProcessorEditor::followRestoredState()
+{
+    const auto slotAActive = processor.isStateA.load();
+
+    if (slotAButton.isSelected() != slotAActive || slotBButton.isSelected() == slotAActive)
+    {
+        slotAButton.setSelected (slotAActive);
+        slotBButton.setSelected (! slotAActive);
+        ensureSlotSnapshot (slotAActive ? 0 : 1);
+    }
+
+    const auto open = processor.getAdvPanelOpen();
+
+    if (advancedButton.getToggleState() != open)
+    {
+        advancedButton.setToggleState (open, juce::dontSendNotification);
+        showAdvancedPanel (open, true);
+    }
+
+    syncShortcutsButton();
 }
 
 void VarkoAudioProcessorEditor::refreshChannelModeButton()
@@ -212,16 +243,24 @@ void VarkoAudioProcessorEditor::refreshLayering()
         flash->toFront (false);
 
     for (auto* callout : { &presetMenuCallout, &slotMenuCallout })
-        if (*callout != nullptr)
-            (*callout)->toFront (false);
+        if (auto* box = calloutOf (*callout))
+            box->toFront (false);
 
     bringActiveOverlayToFront();
 }
 
+// The dialog on top keeps the keyboard focus where it is inside it: a refresh
+// while a name is typed must not move the focus off the text field, or the
+// next letters would become shortcuts.
 void VarkoAudioProcessorEditor::bringActiveOverlayToFront()
 {
     if (activeOverlayCount.load() > 0 && activeOverlay != nullptr)
-        activeOverlay->toFront (true);
+        activeOverlay->toFront (! activeOverlay->hasKeyboardFocus (true));
+}
+
+juce::CallOutBox* VarkoAudioProcessorEditor::calloutOf (const juce::Component::SafePointer<juce::Component>& reference)
+{
+    return dynamic_cast<juce::CallOutBox*> (reference.getComponent());
 }
 
 bool VarkoAudioProcessorEditor::isTextEntryActive() const
@@ -262,7 +301,7 @@ void VarkoAudioProcessorEditor::closePresetMenu()
     if (! isOnMessageThreadElsePost (&VarkoAudioProcessorEditor::closePresetMenu))
         return;
 
-    if (auto* box = presetMenuCallout.getComponent())
+    if (auto* box = calloutOf (presetMenuCallout))
     {
         juce::Desktop::getInstance().getAnimator().cancelAnimation (box, true);
         box->removeComponentListener (this);
@@ -274,12 +313,12 @@ void VarkoAudioProcessorEditor::closePresetMenu()
 
     presetMenuCallout = nullptr;
 
-    for (auto* b : { &prevPresetButton, &presetNameButton, &nextPresetButton })
+    for (auto* b : presetBarButtons())
         b->getProperties().set ("menuHoverLock", false);
 
     if (closing.load())
     {
-        for (auto* b : { &prevPresetButton, &presetNameButton, &nextPresetButton })
+        for (auto* b : presetBarButtons())
             b->repaint();
     }
     else
@@ -290,12 +329,11 @@ void VarkoAudioProcessorEditor::closePresetMenu()
 
 void VarkoAudioProcessorEditor::releaseMenuHoverLock()
 {
-    // Through getComponent: while the box is being deleted the SafePointer
-    // still compares unequal to null, but no longer finds a CallOutBox.
-    if (auto* box = presetMenuCallout.getComponent(); box != nullptr && box->isShowing())
+    // A box being deleted no longer counts as a menu that is showing.
+    if (auto* box = calloutOf (presetMenuCallout); box != nullptr && box->isShowing())
         return;
 
-    for (auto* b : { &prevPresetButton, &presetNameButton, &nextPresetButton })
+    for (auto* b : presetBarButtons())
         b->getProperties().set ("menuHoverLock", false);
 
     refreshNavHoverStates();
@@ -305,7 +343,7 @@ void VarkoAudioProcessorEditor::refreshNavHoverStates()
 {
     const auto mouse = juce::Desktop::getInstance().getMousePosition();
 
-    for (auto* b : { &prevPresetButton, &presetNameButton, &nextPresetButton })
+    for (auto* b : presetBarButtons())
         if (! b->getScreenBounds().contains (mouse))
             b->animateHover (0.0f);
 }
@@ -328,50 +366,10 @@ void VarkoAudioProcessorEditor::componentBeingDeleted (juce::Component& componen
     if (closing.load())
         return;
 
-    if (presetMenuCallout.getComponent() == &component)
-        presetMenuCallout = nullptr;
-
-    if (slotMenuCallout.getComponent() == &component)
-        slotMenuCallout = nullptr;
+    // By identity: the box is no longer a CallOutBox while it is deleted.
+    for (auto* callout : { &presetMenuCallout, &slotMenuCallout })
+        if (callout->getComponent() == &component)
+            *callout = nullptr;
 
     releaseMenuHoverLock();
-}
-
-void VarkoAudioProcessorEditor::dismissActiveCallout()
-{
-    if (! isOnMessageThreadElsePost (&VarkoAudioProcessorEditor::dismissActiveCallout))
-        return;
-
-    if (auto* box = slotMenuCallout.getComponent())
-    {
-        auto& animator = juce::Desktop::getInstance().getAnimator();
-        animator.cancelAnimation (box, false);
-        box->removeComponentListener (this);
-        box->setInterceptsMouseClicks (false, false);
-
-        if (closing.load())
-        {
-            box->setLookAndFeel (nullptr);
-            box->dismiss();
-        }
-        else
-        {
-            if (box->isShowing())
-                animator.animateComponent (box, box->getBounds(), 0.0f, 250, true, 1.0, 1.0);
-
-            box->setVisible (false);
-
-            juce::Component::SafePointer<juce::CallOutBox> weakBox (box);
-            juce::Timer::callAfterDelay (250, [weakBox]
-                                         {
-                                             if (weakBox != nullptr)
-                                             {
-                                                 weakBox->setLookAndFeel (nullptr);
-                                                 weakBox->dismiss();
-                                             }
-                                         });
-        }
-    }
-
-    slotMenuCallout = nullptr;
 }

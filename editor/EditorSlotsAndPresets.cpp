@@ -43,8 +43,7 @@ void VarkoAudioProcessorEditor::ensureSlotSnapshot (int slot)
         return;
 
     refreshSlotSnapshot (slot);
-    presetLabelDirty.store (true, std::memory_order_release);
-    poller.raise();
+    raisePresetLabelRefresh();
 }
 
 //==============================================================================
@@ -79,8 +78,7 @@ void VarkoAudioProcessorEditor::updatePresetNameDisplay()
     // drive mounted), and the host project must not lose the slot's origin.
     if (key.isNotEmpty() && ! (presetManager != nullptr && ! presetManager->getPresetFile (key).existsAsFile()))
     {
-        juce::String folder, name;
-        text = splitPresetKey (key, folder, name) ? name : key;
+        text = presetKeyDisplayName (key);
 
         if (text.isEmpty())
             text = "Default";

@@ -16,15 +16,16 @@ constexpr float presetFlashAlpha = 0.4f;
 
 bool VarkoAudioProcessorEditor::isPresetMenuShowing() const
 {
-    // Not operator->: while the box is being deleted the SafePointer still
-    // compares unequal to null but no longer finds a CallOutBox.
-    auto* box = presetMenuCallout.getComponent();
+    // A box being deleted is no longer a CallOutBox and no longer counts.
+    auto* box = calloutOf (presetMenuCallout);
     return box != nullptr && box->isShowing();
 }
 
 void VarkoAudioProcessorEditor::showPresetMenu()
 {
-    if (closing.load())
+    // Under a dialog's backdrop the menu could not be seen, yet it would
+    // swallow the next click.
+    if (closing.load() || isDialogUp())
         return;
 
     dismissActiveCallout();
@@ -74,13 +75,18 @@ void VarkoAudioProcessorEditor::showPresetMenu()
                 weak->closePresetMenu();
         });
 
-    for (auto* button : { &prevPresetButton, &presetNameButton, &nextPresetButton })
+    const auto buttons = presetBarButtons();
+
+    for (auto* button : buttons)
         button->getProperties().set ("menuHoverLock", true);
 
-    for (auto* button : { &prevPresetButton, &presetNameButton, &nextPresetButton })
-        button->animateHover (1.0f);
+    juce::Rectangle<int> bar;
 
-    const auto bar = prevPresetButton.getBounds().getUnion (presetNameButton.getBounds()).getUnion (nextPresetButton.getBounds());
+    for (auto* button : buttons)
+    {
+        button->animateHover (1.0f);
+        bar = bar.getUnion (button->getBounds());
+    }
     content->setSize (bar.getWidth(), height);
 
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (content), bar, this);
@@ -163,6 +169,9 @@ void VarkoAudioProcessorEditor::loadPreset (const juce::String& key)
                                           "OK", {}, nullptr);
 
         presetLoadInProgress.store (wasLoading);
+
+        if (! wasLoading)
+            followValuesMissedDuringLoad();
     }
 
     // Outside the lock: a host answering the display update may call back
@@ -198,10 +207,31 @@ bool VarkoAudioProcessorEditor::loadPresetIntoActiveSlot (const juce::String& ke
     return true;
 }
 
+// The load ignored every parameter notification while it ran, also those of a
+// host that automated Bypass or MOD meanwhile; the veil and the vintage layer
+// follow the values as they are now.
+void VarkoAudioProcessorEditor::followValuesMissedDuringLoad()
+{
+    const std::tuple<const char*, std::atomic<bool>*, std::atomic<bool>*> followed[] {
+        { "Bypass", &bypassOn, &bypassDirty }, { "MOD", &modOn, &modDirty }
+    };
+
+    for (auto [id, on, dirty] : followed)
+    {
+        auto* raw = processor.parameters.getRawParameterValue (id);
+        const auto now = raw != nullptr && raw->load() > 0.5f;
+
+        if (on->exchange (now) != now)
+        {
+            dirty->store (true, std::memory_order_release);
+            poller.raise();
+        }
+    }
+}
+
 void VarkoAudioProcessorEditor::refreshAfterPresetLoad()
 {
-    presetLabelDirty.store (true, std::memory_order_release);
-    poller.raise();
+    raisePresetLabelRefresh();
 
     refreshChannelModeButton();
     refreshLimiterButton();

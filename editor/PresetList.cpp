@@ -28,6 +28,12 @@ bool splitPresetKey (const juce::String& key, juce::String& folder, juce::String
     return folder.isNotEmpty() && name.isNotEmpty();
 }
 
+juce::String presetKeyDisplayName (const juce::String& key)
+{
+    juce::String folder, name;
+    return splitPresetKey (key, folder, name) ? name : key;
+}
+
 bool presetEntryLess (bool pinDefault, const PresetEntry& a, const PresetEntry& b)
 {
     if (pinDefault)
@@ -76,7 +82,7 @@ PresetCatalogue buildPresetCatalogue (const std::vector<PresetEntry>& entries)
         }
 
         auto named = entry;
-        named.name = name;
+        named.name = presetKeyDisplayName (entry.key);
 
         if (folder.equalsIgnoreCase ("User"))
             catalogue.userPresets.push_back (named);

@@ -9,6 +9,9 @@ bool isFactoryPresetKey (const juce::String& key);
 // with an empty one of the two.
 bool splitPresetKey (const juce::String& key, juce::String& folder, juce::String& name);
 
+// The name a key is shown by: its name part when it splits, else the key.
+juce::String presetKeyDisplayName (const juce::String& key);
+
 // The order inside a folder: with pinDefault, "Factory/Default" first; then by
 // name in natural order, ignoring case.
 bool presetEntryLess (bool pinDefault, const PresetEntry& a, const PresetEntry& b);

@@ -8,9 +8,10 @@
 // The last two rows of the preset menu: saving the current settings as a user
 // preset and deleting the active slot's user preset, each with its dialogs.
 // The later steps run from the message queue or a dialog's answer and hold a
-// weak reference to the editor; what a question was asked about travels with
-// its answer, so a slot switched meanwhile cannot change what is written or
-// deleted.
+// weak reference to the editor. What a question was asked about (the slot in
+// view, its key and its values) travels with its answer: a slot switched, a
+// knob moved or a value automated meanwhile changes neither what is written
+// or deleted nor the slot then in view.
 
 namespace
 {
@@ -28,13 +29,34 @@ void postToEditor (VarkoAudioProcessorEditor& editor, Step step)
             step (*weak);
     });
 }
-
-juce::String nameOfKey (const juce::String& key)
-{
-    juce::String folder, name;
-    return splitPresetKey (key, folder, name) ? name : key;
-}
 } // namespace
+
+//==============================================================================
+VarkoAudioProcessorEditor::AskedSlot VarkoAudioProcessorEditor::captureAskedSlot()
+{
+    const auto slot = processor.getActiveSlot();
+    return { slot, processor.getSlotPresetPath (slot), liveSlotValues() };
+}
+
+bool VarkoAudioProcessorEditor::isStillAsAsked (const AskedSlot& asked)
+{
+    return processor.getActiveSlot() == asked.slot && processor.getSlotPresetPath (asked.slot) == asked.key
+           && liveSlotValues() == asked.values;
+}
+
+std::vector<float> VarkoAudioProcessorEditor::liveSlotValues() const
+{
+    std::vector<float> values;
+    values.reserve (processor.slotParameterIds.size());
+
+    for (const auto& id : processor.slotParameterIds)
+    {
+        auto* raw = processor.parameters.getRawParameterValue (id);
+        values.push_back (raw != nullptr ? raw->load() : 0.0f);
+    }
+
+    return values;
+}
 
 void VarkoAudioProcessorEditor::showNotice (const juce::String& title, const juce::String& message)
 {
@@ -64,7 +86,7 @@ void VarkoAudioProcessorEditor::showSavePresetDialog()
     const auto key = slotPresetKeyCopies[(size_t) processor.getActiveSlot()].trim();
 
     if (key.isNotEmpty() && ! key.equalsIgnoreCase ("Factory/Default"))
-        initialText = nameOfKey (key);
+        initialText = presetKeyDisplayName (key);
 
     WeakEditor weak (this);
     OrvDialog::showPresetNameDialog (this, "Save Preset", "Enter a name for the new preset", initialText,
@@ -95,19 +117,20 @@ void VarkoAudioProcessorEditor::handleSavePresetName (int result, const juce::St
     // The values to save are the ones live now, when the name was given,
     // also when an overwrite question is answered later.
     const auto values = processor.parameters.copyState();
+    const auto asked = captureAskedSlot();
     const auto existing = existingUserPresetName (safe);
 
     if (existing.isEmpty())
     {
-        performUserPresetSave (safe, values);
+        performUserPresetSave (safe, values, asked);
         return;
     }
 
     WeakEditor weak (this);
     OrvDialog::showConfirmDialog (this, "Overwrite Preset", "\"" + existing + "\" already exists. Overwrite it?",
-                                  "OVERWRITE", "CANCEL", [weak, existing, values] (int answer) {
+                                  "OVERWRITE", "CANCEL", [weak, existing, values, asked] (int answer) {
                                       if (weak != nullptr && answer == 1)
-                                          weak->performUserPresetSave (existing, values);
+                                          weak->performUserPresetSave (existing, values, asked);
                                   });
 }
 
@@ -118,7 +141,8 @@ juce::String VarkoAudioProcessorEditor::existingUserPresetName (const juce::Stri
     return presetManager != nullptr ? presetManager->findListedUserPreset (safeName) : juce::String();
 }
 
-void VarkoAudioProcessorEditor::performUserPresetSave (const juce::String& name, const juce::ValueTree& values)
+void VarkoAudioProcessorEditor::performUserPresetSave (const juce::String& name, const juce::ValueTree& values,
+                                                       const AskedSlot& asked)
 {
     if (presetManager == nullptr)
     {
@@ -133,7 +157,13 @@ void VarkoAudioProcessorEditor::performUserPresetSave (const juce::String& name,
     if (result.wasOk())
     {
         refreshPresetList();
-        loadPreset (key);
+
+        // The saved preset becomes the slot's only while the slot is as it
+        // was when the name was given; anything else in view stays as it is.
+        if (isStillAsAsked (asked))
+            loadPreset (key);
+        else
+            raisePresetLabelRefresh();
     }
     else if (result.code == (int) PresetSaveError::invalidName)
     {
@@ -169,7 +199,9 @@ void VarkoAudioProcessorEditor::deleteCurrentPreset()
     else if (isFactoryPresetKey (key))
         postToEditor (*this, [] (VarkoAudioProcessorEditor& e) { e.showFactoryPresetNotDeletable(); });
     else
-        postToEditor (*this, [key] (VarkoAudioProcessorEditor& e) { e.confirmDeletePreset (key, nameOfKey (key)); });
+        postToEditor (*this, [asked = captureAskedSlot(), key] (VarkoAudioProcessorEditor& e) {
+            e.confirmDeletePreset (asked, key);
+        });
 }
 
 void VarkoAudioProcessorEditor::showNoPresetSelected()
@@ -182,21 +214,21 @@ void VarkoAudioProcessorEditor::showFactoryPresetNotDeletable()
     showNotice ("Delete Preset", "Factory presets cannot be deleted.");
 }
 
-void VarkoAudioProcessorEditor::confirmDeletePreset (const juce::String& key, const juce::String& name)
+void VarkoAudioProcessorEditor::confirmDeletePreset (const AskedSlot& asked, const juce::String& key)
 {
     if (closing.load())
         return;
 
     WeakEditor weak (this);
     OrvDialog::showConfirmDialog (this, "Delete Preset",
-                                  "Are you sure you want to permanently delete\n\"" + name + "\"?", "Delete", "Cancel",
-                                  [weak, key] (int result) {
+                                  "Are you sure you want to permanently delete\n\"" + presetKeyDisplayName (key) + "\"?",
+                                  "Delete", "Cancel", [weak, asked, key] (int result) {
                                       if (weak != nullptr)
-                                          weak->handleDeletePresetResult (result, key);
+                                          weak->handleDeletePresetResult (result, asked, key);
                                   });
 }
 
-void VarkoAudioProcessorEditor::handleDeletePresetResult (int result, const juce::String& key)
+void VarkoAudioProcessorEditor::handleDeletePresetResult (int result, const AskedSlot& asked, const juce::String& key)
 {
     if (result != 1)
     {
@@ -221,6 +253,14 @@ void VarkoAudioProcessorEditor::handleDeletePresetResult (int result, const juce
     }
 
     refreshPresetList();
-    loadPreset ("Factory/Default");
+
+    // Default replaces the deleted preset only in the slot it was deleted
+    // from, and only while that slot is in view and untouched since the
+    // question. Any other slot keeps its key and shows the fallback name.
+    if (isStillAsAsked (asked))
+        loadPreset ("Factory/Default");
+    else
+        raisePresetLabelRefresh();
+
     repaint();
 }

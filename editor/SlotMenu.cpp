@@ -13,6 +13,8 @@ constexpr int slotMenuWidth = 160;
 constexpr int slotMenuHeight = 4 * OrvDialog::OrvStateMenu::rowHeight;
 constexpr int slotMenuLift = 12;
 constexpr int menuFadeMs = 250;
+constexpr float slotFlashAlpha = 0.4f;
+constexpr int slotFlashPulses = 2;
 } // namespace
 
 void VarkoAudioProcessorEditor::showSlotMenu (int slot, juce::Component& anchor)
@@ -124,21 +126,52 @@ void VarkoAudioProcessorEditor::syncSlot (int slot)
     const auto s = VarkoAudioProcessor::clampSlot (slot);
     slotPresetKeyCopies[(size_t) s] = processor.getSlotPresetPath (s);
     refreshSlotSnapshot (s);
-    presetLabelDirty.store (true, std::memory_order_release);
-    poller.raise();
+    raisePresetLabelRefresh();
 }
 
 void VarkoAudioProcessorEditor::flashSlotButton (int slot)
 {
     auto& button = slot == 0 ? slotAButton : slotBButton;
-    slotFlashOverlay.setTintColour (juce::Colour (0xFFFFFFFF));
-    slotFlashOverlay.repaint();
-
-    const auto& r = button.getCornerRadii();
-    slotFlashOverlay.setCornerRadii (r[0], r[1], r[2], r[3]);
-    slotFlashOverlay.repaint();
-
-    placeOverlayOver (slotFlashOverlay, button);
-    slotFlashOverlay.flash (60, 260, 0.4f, 2);
+    flashOverlayOver (slotFlashOverlay, button, button.getCornerRadii(), slotFlashAlpha, slotFlashPulses);
     refreshLayering();
+}
+
+//==============================================================================
+void VarkoAudioProcessorEditor::dismissActiveCallout()
+{
+    if (! isOnMessageThreadElsePost (&VarkoAudioProcessorEditor::dismissActiveCallout))
+        return;
+
+    if (auto* box = calloutOf (slotMenuCallout))
+    {
+        auto& animator = juce::Desktop::getInstance().getAnimator();
+        animator.cancelAnimation (box, false);
+        box->removeComponentListener (this);
+        box->setInterceptsMouseClicks (false, false);
+
+        if (closing.load())
+        {
+            box->setLookAndFeel (nullptr);
+            box->dismiss();
+        }
+        else
+        {
+            if (box->isShowing())
+                animator.animateComponent (box, box->getBounds(), 0.0f, 250, true, 1.0, 1.0);
+
+            box->setVisible (false);
+
+            juce::Component::SafePointer<juce::CallOutBox> weakBox (box);
+            juce::Timer::callAfterDelay (250, [weakBox]
+                                         {
+                                             if (weakBox != nullptr)
+                                             {
+                                                 weakBox->setLookAndFeel (nullptr);
+                                                 weakBox->dismiss();
+                                             }
+                                         });
+        }
+    }
+
+    slotMenuCallout = nullptr;
 }

@@ -7,7 +7,6 @@
 namespace
 {
 constexpr juce::uint32 captionColour = 0xFFFFFFFF;
-constexpr juce::uint32 ratioLabelColour = 0xFFE6E7E8;
 constexpr juce::uint32 versionColour = 0xFFBE1E2C;
 constexpr juce::uint32 transparent = 0x00000000;
 
@@ -125,8 +124,9 @@ VarkoAudioProcessorEditor::VarkoAudioProcessorEditor (VarkoAudioProcessor& p)
     refreshLayering();
     setBypassVeilInstantly (bypassOn.load());
 
+    // The focus itself is taken once the editor is showing: JUCE ignores a
+    // request from a component that is not on screen.
     setWantsKeyboardFocus (true);
-    grabKeyboardFocus();
 
     keyListener = std::make_unique<OrvDialog::InfoKeyListener> (juce::Component::SafePointer<juce::Component> (this));
     addKeyListener (keyListener.get());
@@ -215,6 +215,28 @@ VarkoAudioProcessorEditor::~VarkoAudioProcessorEditor()
     keyListener.reset();
 
     activeOverlay = nullptr;
+}
+
+//==============================================================================
+void VarkoAudioProcessorEditor::visibilityChanged()
+{
+    takeKeyboardFocusOnceShowing();
+}
+
+void VarkoAudioProcessorEditor::parentHierarchyChanged()
+{
+    takeKeyboardFocusOnceShowing();
+}
+
+// Once, when the host first shows the editor: the shortcuts work without a
+// first click. Later changes leave the focus wherever the user put it.
+void VarkoAudioProcessorEditor::takeKeyboardFocusOnceShowing()
+{
+    if (keyboardFocusTaken || closing.load() || ! isShowing())
+        return;
+
+    keyboardFocusTaken = true;
+    grabKeyboardFocus();
 }
 
 //==============================================================================
@@ -308,90 +330,6 @@ void VarkoAudioProcessorEditor::resized()
 }
 
 //==============================================================================
-void VarkoAudioProcessorEditor::setupKnobsAndFader()
-{
-    auto& state = processor.parameters;
-    using namespace ControlValueText;
-
-    auto gainKnob = [this, &state] (InteractiveSlider& knob, const char* id, auto& attachment)
-    {
-        setupKnob (knob, "red");
-        attachment = attachSlider (state, id, knob);
-        knob.valueTextFontSize = 26.0f;
-        knob.valueTextJost = true;
-    };
-
-    auto smallKnob = [this, &state] (InteractiveSlider& knob, const char* type, const char* id, auto& attachment)
-    {
-        setupKnob (knob, type);
-        attachment = attachSlider (state, id, knob);
-        knob.valueTextFontSize = 14.0f;
-        knob.valueTextBold = true;
-    };
-
-    gainKnob (inGainKnob, "InGain", inGainAttachment);
-    gainKnob (outGainKnob, "OutGain", outGainAttachment);
-
-    smallKnob (attackKnob, "black", "Attack", attackAttachment);
-    attackKnob.valueToText = formatAttack;
-    smallKnob (releaseKnob, "black", "Release", releaseAttachment);
-    releaseKnob.valueToText = formatRelease;
-
-    setupRatioFader();
-
-    smallKnob (driveKnob, "orange", "Drive", driveAttachment);
-    driveKnob.valueToText = formatPercent;
-    driveKnob.textToValue = parsePercentText;
-
-    smallKnob (detailKnob, "orange", "Detail", detailAttachment);
-    const auto detailMaximum = detailKnob.getMaximum();
-    detailKnob.valueToText = [detailMaximum] (double v) { return formatPercentOfMaximum (detailMaximum, v); };
-    detailKnob.textToValue = [detailMaximum] (const juce::String& t, double current)
-    { return parsePercentOfMaximum (detailMaximum, t, current); };
-
-    smallKnob (depthKnob, "orange", "Depth", depthAttachment);
-
-    smallKnob (releaseShapeKnob, "black", "ReleaseShape", releaseShapeAttachment);
-    releaseShapeKnob.valueToText = formatPercent;
-    releaseShapeKnob.textToValue = parsePercentText;
-
-    smallKnob (mixKnob, "black", "Mix", mixAttachment);
-    mixKnob.valueToText = formatPercent;
-    mixKnob.textToValue = parsePercentText;
-}
-
-void VarkoAudioProcessorEditor::setupRatioFader()
-{
-    ratioFader.setSliderStyle (juce::Slider::RotaryVerticalDrag);
-    ratioFader.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    ratioFader.setWantsKeyboardFocus (false);
-    ratioFader.getProperties().set (OrvKnobLookAndFeel::knobTypeProperty, "slider");
-    addAndMakeVisible (ratioFader);
-    ratioAttachment = attachSlider (processor.parameters, "RatioFloat", ratioFader);
-
-    ratioFader.valueToText = ControlValueText::formatRatio;
-    ratioFader.showValueText = false;
-    ratioFader.setScrollWheelEnabled (false);
-    ratioFader.dragPixels = 300;
-    ratioFader.shiftDragPixels = 2500;
-    ratioFader.valueTextFontSize = 16.0f;
-    ratioFader.nameOutMs = 1;
-    ratioFader.valueInMs = 1;
-    ratioFader.holdMs = 2500;
-    ratioFader.valueOutMs = 250;
-    ratioFader.nameInMs = 1;
-
-    ratioLabel.setText ("ratio", juce::dontSendNotification);
-    ratioLabel.setFont (makeMontserratLightFont (18.0f));
-    ratioLabel.setColour (juce::Label::textColourId, juce::Colour (ratioLabelColour));
-    ratioLabel.setJustificationType (juce::Justification::centred);
-    addAndMakeVisible (ratioLabel);
-    ratioFader.attachValueLabel (&ratioLabel);
-    ratioLabel.setEditable (false, true, true);
-    ratioLabel.onEditorShow = [this] { styleRatioEditor(); };
-    ratioLabel.onEditorHide = [this] { commitRatioEdit(); };
-}
-
 void VarkoAudioProcessorEditor::setupHeaderButtons()
 {
     setupHeaderButton (prevPresetButton, false);
@@ -419,7 +357,7 @@ void VarkoAudioProcessorEditor::setupHeaderButtons()
 
     bypassAttachment = attachButton (processor.parameters, "Bypass", bypassButton);
 
-    for (auto* lit : { &prevPresetButton, &presetNameButton, &nextPresetButton })
+    for (auto* lit : presetBarButtons())
         lit->lightText = true;
 
     prevPresetButton.setCornerRadii (12.0f, 0.0f, 12.0f, 0.0f);
@@ -461,12 +399,8 @@ void VarkoAudioProcessorEditor::setupAdvancedPanel()
 
     refreshChannelModeButton();
 
-    advancedPanel.addAndMakeVisible (limiterButton);
-    limiterButton.addListener (this);
+    addPanelButton (limiterButton, advancedPanel, false);
     limiterButton.setClickingTogglesState (false);
-    limiterButton.panelStyle = true;
-    limiterButton.lightText = false;
-    limiterButton.setCornerRadius (12.0f);
     limiterButton.getProperties().set ("role", "clip");
     refreshLimiterButton();
 
@@ -510,11 +444,7 @@ void VarkoAudioProcessorEditor::setupInfoPanel()
 
     for (auto [button, role] : infoButtons)
     {
-        infoPanel.addAndMakeVisible (*button);
-        button->addListener (this);
-        button->panelStyle = true;
-        button->lightText = true;
-        button->setCornerRadius (12.0f);
+        addPanelButton (*button, infoPanel, true);
         button->getProperties().set ("role", role);
     }
 
@@ -531,12 +461,8 @@ void VarkoAudioProcessorEditor::setupVoicingPanel()
 
     for (auto [button, role] : voicingButtons)
     {
-        voicingPanel.addAndMakeVisible (*button);
-        button->addListener (this);
+        addPanelButton (*button, voicingPanel, false);
         button->setClickingTogglesState (true);
-        button->panelStyle = true;
-        button->lightText = false;
-        button->setCornerRadius (12.0f);
         button->getProperties().set ("role", role);
     }
 
@@ -561,12 +487,25 @@ void VarkoAudioProcessorEditor::setupVoicingPanel()
     pushVoicingToProcessor();
 }
 
+// The panels' buttons: the panel look with rounded corners, the editor as
+// their listener.
+void VarkoAudioProcessorEditor::addPanelButton (BarButton& button, juce::Component& panel, bool lightText)
+{
+    panel.addAndMakeVisible (button);
+    button.addListener (this);
+    button.panelStyle = true;
+    button.lightText = lightText;
+    button.setCornerRadius (12.0f);
+}
+
+// The white captions under the panels' knobs; they take no clicks.
 void VarkoAudioProcessorEditor::setupCaption (juce::Label& caption, const juce::String& text, juce::Component& parent)
 {
     caption.setText (text, juce::dontSendNotification);
     caption.setFont (makeMontserratMediumFont (15.0f));
     caption.setColour (juce::Label::textColourId, juce::Colour (captionColour));
     caption.setJustificationType (juce::Justification::centred);
+    caption.setInterceptsMouseClicks (false, false);
     parent.addAndMakeVisible (caption);
 }
 

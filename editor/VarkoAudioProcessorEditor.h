@@ -120,6 +120,8 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
     void handleCommandMessage (int commandId) override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
 
     // Button::Listener
     void buttonClicked (juce::Button*) override;
@@ -148,6 +150,8 @@ public:
     //==============================================================================
     // Refresh cycle and layering.
     void refreshChannelModeButton();
+    void raisePresetLabelRefresh();
+    void followRestoredState();
     void refreshLayering();
     void closePresetMenu();
     void releaseMenuHoverLock();
@@ -200,6 +204,8 @@ public:
     };
 
     void flashButton (juce::Button& button, float strength);
+    void flashOverlayOver (EphemeralOverlay& overlay, juce::Component& target,
+                           const std::array<float, 4>& cornerRadii, float alpha, int pulses);
     void syncShortcutsButton();
     void toggleParameter (const juce::String& parameterId);
     void cycleLimiterMode();
@@ -224,24 +230,40 @@ public:
     void showPresetMenu();
     void togglePresetMenu();
     bool isPresetMenuShowing() const;
+    bool isDialogUp() const noexcept { return activeOverlayCount.load() > 0; }
+    std::array<BarButton*, 3> presetBarButtons() noexcept { return { &prevPresetButton, &presetNameButton, &nextPresetButton }; }
     bool isPresetMenuReopenBlocked() const;
     void blockPresetMenuReopen();
     void loadPreset (const juce::String& key);
     bool loadPresetIntoActiveSlot (const juce::String& key);
     void refreshAfterPresetLoad();
+    void followValuesMissedDuringLoad();
 
-    // A question's answer carries what the question was about: the values
-    // live when the name was given, the key whose deletion was confirmed.
+    // What a save, overwrite or delete question was asked about: the slot in
+    // view, the preset key it held and its values at that moment. The answer
+    // acts on these, and reloads the slot only while it is still in view,
+    // unchanged.
+    struct AskedSlot
+    {
+        int slot = 0;
+        juce::String key;
+        std::vector<float> values;
+    };
+
+    AskedSlot captureAskedSlot();
+    bool isStillAsAsked (const AskedSlot& asked);
+    std::vector<float> liveSlotValues() const;
+
     void requestSavePresetDialog();
     void showSavePresetDialog();
     void handleSavePresetName (int result, const juce::String& text);
     juce::String existingUserPresetName (const juce::String& safeName) const;
-    void performUserPresetSave (const juce::String& name, const juce::ValueTree& values);
+    void performUserPresetSave (const juce::String& name, const juce::ValueTree& values, const AskedSlot& asked);
     void deleteCurrentPreset();
     void showNoPresetSelected();
     void showFactoryPresetNotDeletable();
-    void confirmDeletePreset (const juce::String& key, const juce::String& name);
-    void handleDeletePresetResult (int result, const juce::String& key);
+    void confirmDeletePreset (const AskedSlot& asked, const juce::String& key);
+    void handleDeletePresetResult (int result, const AskedSlot& asked, const juce::String& key);
     void showNotice (const juce::String& title, const juce::String& message);
 
     // How MANUAL and WEBSITE open their pages; tests record the address instead.
@@ -288,12 +310,16 @@ public:
     std::vector<PresetEntry> presetEntries;
     bool presetListValid = false;
     std::map<juce::String, bool> presetGroupExpanded;
-    juce::Component::SafePointer<juce::CallOutBox> presetMenuCallout;
-    juce::Component::SafePointer<juce::CallOutBox> slotMenuCallout;
+    // Held as plain components: a box being deleted is no longer a CallOutBox,
+    // and the references must still recognise it then. calloutOf finds the box.
+    juce::Component::SafePointer<juce::Component> presetMenuCallout;
+    juce::Component::SafePointer<juce::Component> slotMenuCallout;
+    static juce::CallOutBox* calloutOf (const juce::Component::SafePointer<juce::Component>& reference);
     juce::uint32 presetMenuReopenDeadline = 0;
     std::atomic<bool> presetLoadInProgress { false };
     std::atomic<int> programmaticChangeDepth { 0 };
     std::array<bool, 2> slotSnapshotValid { false, false };
+    bool keyboardFocusTaken = false;
 
     // Overlay host state.
     std::vector<std::unique_ptr<juce::Component>> overlays;
@@ -358,6 +384,8 @@ private:
                                                const juce::String& parameterId, Control& control);
 
     void setupKnobsAndFader();
+    void takeKeyboardFocusOnceShowing();
+    void addPanelButton (BarButton& button, juce::Component& panel, bool lightText);
     void setupRatioFader();
     void setupHeaderButtons();
     void setupAdvancedPanel();

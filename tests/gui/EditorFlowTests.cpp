@@ -35,9 +35,13 @@ protected:
 
     juce::String presetLabel() const { return editor->presetNameButton.getButtonText(); }
 
+    // Generous timeouts throughout: each wait ends as soon as its condition
+    // holds, and a loaded machine may take long to get there.
+    static constexpr int patienceMs = 10000;
+
     bool labelBecomes (const juce::String& text)
     {
-        runMessageLoopUntil ([&] { return presetLabel() == text; }, 2000);
+        runMessageLoopUntil ([&] { return presetLabel() == text; }, patienceMs);
         return presetLabel() == text;
     }
 
@@ -46,7 +50,7 @@ protected:
     void typeText (const juce::String& text)
     {
         for (auto c : text)
-            pressKey (*editor, juce::KeyPress ((int) c, {}, c));
+            press (juce::KeyPress ((int) c, {}, c));
     }
 
     //==============================================================================
@@ -58,14 +62,27 @@ protected:
     }
 
     // Waits for the editor's 100 ms timer first: it closes an open menu when
-    // it notices an earlier slot or preset change.
+    // it notices an earlier slot or preset change. Should it still close the
+    // menu (a late tick on a busy machine), the menu is opened again.
     PresetCalloutContent* openPresetMenu()
     {
-        runMessageLoopUntil ([this] { return editor->lastStateChangeCount == processor->getStateChangeCounter(); }, 2000);
-        press (letter ('p'));
-        runMessageLoopUntil ([this] { return menuContent() != nullptr && menuContent()->isShowing(); }, 2000);
-        settle (40);
-        return menuContent();
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            runMessageLoopUntil ([this] { return editor->lastStateChangeCount == processor->getStateChangeCounter(); },
+                                 patienceMs);
+            runMessageLoopUntil ([this] { return ! editor->isPresetMenuReopenBlocked(); }, patienceMs);
+
+            if (menuContent() == nullptr)
+                press (letter ('p'));
+
+            runMessageLoopUntil ([this] { return menuContent() != nullptr && menuContent()->isShowing(); }, patienceMs);
+            settle (40);
+
+            if (menuContent() != nullptr && menuContent()->isShowing())
+                return menuContent();
+        }
+
+        return nullptr;
     }
 
     static int rowIndex (PresetCalloutContent& content, int kind, const juce::String& label = {})
@@ -110,24 +127,37 @@ protected:
         return nullptr;
     }
 
+    // Waits until the dialog has faded in completely and takes input.
     template <typename Content>
     Content* waitForDialog()
     {
-        runMessageLoopUntil ([this] { return openDialog<Content>() != nullptr; }, 2000);
-        settle (40);
+        runMessageLoopUntil (
+            [this]
+            {
+                auto* content = openDialog<Content>();
+                return content != nullptr && content->isShowing() && content->isEnabled() && content->getAlpha() >= 1.0f;
+            },
+            patienceMs);
         return openDialog<Content>();
     }
 
     bool dialogsGone()
     {
-        runMessageLoopUntil ([this] { return openDialog<OrvDialog::OrvModalContent>() == nullptr; }, 3000);
+        runMessageLoopUntil ([this] { return openDialog<OrvDialog::OrvModalContent>() == nullptr; }, patienceMs);
         return openDialog<OrvDialog::OrvModalContent>() == nullptr;
     }
 
+    // Returns once the name field has the keyboard focus, so that typing and
+    // Return reach it.
     OrvDialog::PresetNameContent* openSaveDialog()
     {
         chooseFromMenu (PresetMenuItemKind::savePreset);
-        return waitForDialog<OrvDialog::PresetNameContent>();
+        auto* dialog = waitForDialog<OrvDialog::PresetNameContent>();
+
+        if (dialog != nullptr)
+            EXPECT_TRUE (giveFocusTo (dialog->textEditor)) << "the name field never took the keyboard focus";
+
+        return dialog;
     }
 
     // Saves under the given name, typed over the proposed one.
@@ -137,6 +167,7 @@ protected:
         ASSERT_NE (dialog, nullptr);
         dialog->textEditor.selectAll();
         typeText (name);
+        ASSERT_EQ (dialog->textEditor.getText(), name);
         press (returnKey);
         settle (120);
     }
@@ -263,7 +294,7 @@ TEST_F (EditorFlows, POpensTheMenuWithEveryRowUnderTheBar)
     runMessageLoopFor (250);
     placePointerAt (editor->presetNameButton, editor->presetNameButton.getLocalBounds().getCentre());
     clickCentreOf (editor->presetNameButton);
-    runMessageLoopUntil ([this] { return editor->presetMenuCallout == nullptr; }, 2000);
+    runMessageLoopUntil ([this] { return editor->presetMenuCallout == nullptr; }, patienceMs);
     EXPECT_EQ (editor->presetMenuCallout.getComponent(), nullptr);
 }
 
@@ -311,6 +342,29 @@ TEST_F (EditorFlows, SaveProposesMyPresetAndTheNewPresetJoinsMenuAndStepping)
     EXPECT_TRUE (labelBecomes (" My Preset "));
 }
 
+// Refreshes while a name is typed (the host automating a value, the editor's
+// timer re-layering) leave the keyboard focus in the name field: the letters
+// go into the name and none of them becomes a shortcut.
+TEST_F (EditorFlows, TheNameFieldKeepsTheFocusWhileTheEditorRefreshes)
+{
+    auto* dialog = openSaveDialog();
+    ASSERT_NE (dialog, nullptr);
+    dialog->textEditor.selectAll();
+
+    setParameter ("Mix", 0.3f);
+    editor->refreshLayering();
+    runMessageLoopUntil ([this] { return editor->lastStateChangeCount == processor->getStateChangeCounter(); }, patienceMs);
+    settle (150);
+
+    EXPECT_TRUE (dialog->textEditor.hasKeyboardFocus (false));
+    pressKey (*editor, letter ('a'));
+    EXPECT_EQ (dialog->textEditor.getText(), "a");
+    EXPECT_EQ (processor->getActiveSlot(), 0) << "the letter switched the slot";
+
+    clickCentreOf (dialog->cancelButton);
+    EXPECT_TRUE (dialogsGone());
+}
+
 TEST_F (EditorFlows, SavingAnExistingNameAsksBeforeOverwritingInAnyLetterCase)
 {
     saveAndSettle ("My Preset");
@@ -356,15 +410,85 @@ TEST_F (EditorFlows, OverwriteWritesTheValuesLiveWhenTheNameWasGiven)
     ASSERT_NE (waitForDialog<OrvDialog::ConfirmContent>(), nullptr);
 
     // While the question is open the slot is switched with the A key.
+    const auto keyOfB = processor->getSlotPresetPath (1);
     press (letter ('a'));
     settle();
     ASSERT_EQ (processor->getActiveSlot(), 1);
     setParameter ("Mix", 0.75f);
+    ASSERT_TRUE (processor->isSlotDirty (1));
 
     clickPrimaryOfOpenQuestion();
     EXPECT_TRUE (dialogsGone());
-    settle (120);
+    settle (300);
     EXPECT_TRUE (userPreset ("Keep").loadFileAsString().contains ("\"Mix\" value=\"0.25\""));
+
+    // Slot B, in view now, was not asked about: it keeps its preset, its
+    // values and its modified state.
+    EXPECT_EQ (processor->getActiveSlot(), 1);
+    EXPECT_EQ (processor->getSlotPresetPath (1), keyOfB);
+    EXPECT_FLOAT_EQ (plainValue ("Mix"), 0.75f);
+    EXPECT_TRUE (processor->isSlotDirty (1));
+    EXPECT_EQ (processor->getSlotPresetPath (0), "User/Keep");
+}
+
+// A knob moved or a value automated while the question is open stays as it
+// is after the answer: the file gets what the question was about, but the
+// slot is not reloaded over the newer value.
+TEST_F (EditorFlows, AValueChangedWhileTheQuestionIsOpenIsKeptAfterTheAnswer)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> ask;
+        std::function<void()> checkFile;
+        const char* label;
+    };
+
+    const Case cases[] {
+        { "Overwritten", [this] { saveAs ("Overwritten"); },
+          [this] { EXPECT_TRUE (userPreset ("Overwritten").loadFileAsString().contains ("\"Mix\" value=\"0.25\"")); },
+          " Overwritten * " },
+        { "Deleted", [this] { chooseFromMenu (PresetMenuItemKind::deleteCurrentPreset); },
+          [this] { EXPECT_FALSE (userPreset ("Deleted").exists()); }, " Default * " },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        setParameter ("Mix", 0.25f);
+        saveAndSettle (c.name);
+        ASSERT_TRUE (labelBecomes (" " + juce::String (c.name) + " "));
+
+        c.ask();
+        ASSERT_NE (waitForDialog<OrvDialog::ConfirmContent>(), nullptr);
+        setParameter ("Mix", 0.8f); // the host automates Mix meanwhile
+
+        clickPrimaryOfOpenQuestion();
+        EXPECT_TRUE (dialogsGone());
+        settle (300);
+
+        c.checkFile();
+        EXPECT_FLOAT_EQ (plainValue ("Mix"), 0.8f);
+        EXPECT_EQ (activeKey(), "User/" + juce::String (c.name));
+        EXPECT_TRUE (labelBecomes (c.label)) << presetLabel();
+    }
+}
+
+TEST_F (EditorFlows, PDoesNothingWhileADialogIsUp)
+{
+    saveAndSettle ("Mine");
+    chooseFromMenu (PresetMenuItemKind::deleteCurrentPreset);
+    auto* question = waitForDialog<OrvDialog::ConfirmContent>();
+    ASSERT_NE (question, nullptr);
+
+    press (letter ('p'));
+    settle (300);
+    EXPECT_EQ (editor->presetMenuCallout.getComponent(), nullptr);
+
+    clickCentreOf (question->secondButton);
+    EXPECT_TRUE (dialogsGone());
+    EXPECT_TRUE (userPreset ("Mine").existsAsFile());
+    EXPECT_NE (openPresetMenu(), nullptr) << "P works again once the dialog is gone";
 }
 
 TEST_F (EditorFlows, ANameThatSanitisesToNothingIsRefused)
@@ -434,9 +558,12 @@ TEST_F (EditorFlows, DeletingAsksRemovesExactlyThatFileAndLoadsDefault)
 
 TEST_F (EditorFlows, DeletingDeletesThePresetTheQuestionNamedAfterASlotSwitch)
 {
-    // Slot B gets a user preset of its own, slot A another one.
+    // Slot B gets a user preset of its own with an unsaved edit on top, slot
+    // A another preset.
     press (letter ('a'));
     saveAndSettle ("On B");
+    setParameter ("Mix", 0.6f);
+    ASSERT_TRUE (processor->isSlotDirty (1));
     press (letter ('a'));
     saveAndSettle ("On A");
     ASSERT_EQ (processor->getActiveSlot(), 0);
@@ -455,6 +582,18 @@ TEST_F (EditorFlows, DeletingDeletesThePresetTheQuestionNamedAfterASlotSwitch)
 
     EXPECT_FALSE (userPreset ("On A").exists());
     EXPECT_TRUE (userPreset ("On B").existsAsFile());
+
+    // Nothing is loaded into B, which is in view now.
+    EXPECT_EQ (processor->getActiveSlot(), 1);
+    EXPECT_EQ (activeKey(), "User/On B");
+    EXPECT_FLOAT_EQ (plainValue ("Mix"), 0.6f);
+    EXPECT_TRUE (processor->isSlotDirty (1));
+    EXPECT_TRUE (labelBecomes (" On B * ")) << presetLabel();
+
+    // A keeps its key and shows the fallback name once it is back in view.
+    press (letter ('a'));
+    EXPECT_TRUE (labelBecomes (" Default ")) << presetLabel();
+    EXPECT_EQ (processor->getSlotPresetPath (0), "User/On A");
 }
 
 //==============================================================================
@@ -466,7 +605,7 @@ TEST_F (EditorFlows, StateMenuRowsActOnTheirSlotAndKeepBypass)
 
     auto rightClick = [this] (BarButton& button) -> OrvDialog::OrvStateMenu* {
         rightClickAt (button, button.getLocalBounds().getCentre());
-        runMessageLoopUntil ([this] { return editor->slotMenuCallout != nullptr; }, 2000);
+        runMessageLoopUntil ([this] { return editor->slotMenuCallout != nullptr; }, patienceMs);
         settle (40);
         auto* box = editor->slotMenuCallout.getComponent();
         return box != nullptr ? findDescendant<OrvDialog::OrvStateMenu> (*box) : nullptr;
@@ -510,7 +649,7 @@ TEST_F (EditorFlows, StateMenuRowsActOnTheirSlotAndKeepBypass)
         auto* menu = rightClick (*c.anchor);
         ASSERT_NE (menu, nullptr);
         clickCentreOf (c.row (*menu));
-        runMessageLoopUntil ([this] { return editor->slotMenuCallout == nullptr; }, 2000);
+        runMessageLoopUntil ([this] { return editor->slotMenuCallout == nullptr; }, patienceMs);
         settle (300);
         c.check();
         EXPECT_EQ (plainValue ("Bypass"), 1.0f);

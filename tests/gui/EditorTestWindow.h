@@ -59,7 +59,41 @@ protected:
     // Lets the editor's poller, timers and posted steps run.
     static void settle (int milliseconds = 80) { runMessageLoopFor (milliseconds); }
 
-    bool press (const juce::KeyPress& key) { return pressKey (*editor, key); }
+    // Keys go where JUCE sends them: to the focused component of a window that
+    // has the system's keyboard focus. A window that lost it meanwhile (to
+    // any other X window) gets it back first, and JUCE hands the focus back
+    // to the component that had it.
+    bool press (const juce::KeyPress& key)
+    {
+        ensureWindowFocus();
+        return pressKey (*editor, key);
+    }
+
+    void ensureWindowFocus()
+    {
+        if (auto* peer = editor->getPeer(); peer != nullptr && ! peer->isFocused())
+        {
+            EXPECT_TRUE (focusWindow (*editor));
+            runMessageLoopFor (10);
+        }
+    }
+
+    // Waits until the component has the keyboard focus, taking it back for
+    // it while its window does not have the focus.
+    bool giveFocusTo (juce::Component& component, int timeoutMilliseconds = 10000)
+    {
+        return runMessageLoopUntil (
+            [&]
+            {
+                if (component.hasKeyboardFocus (false))
+                    return true;
+
+                ensureWindowFocus();
+                component.grabKeyboardFocus();
+                return component.hasKeyboardFocus (false);
+            },
+            timeoutMilliseconds);
+    }
 
     static juce::KeyPress letter (char c)
     {

@@ -224,6 +224,29 @@ TEST_F (EditorWindow, ThePresetMenuClosesWhenAskedFromAnotherThreadOrWhenTheEdit
         return juce::Component::SafePointer<juce::CallOutBox> (&box);
     };
 
+    // While a box is deleted it is no longer a CallOutBox; the editor's
+    // reference to it must be cleared all the same. (This listener hears of
+    // the deletion after the editor, which registered first.)
+    struct ReferenceWatch : juce::ComponentListener
+    {
+        explicit ReferenceWatch (juce::Component::SafePointer<juce::Component>& r) : reference (r) {}
+        void componentBeingDeleted (juce::Component&) override { clearedInTime = reference == nullptr; }
+        juce::Component::SafePointer<juce::Component>& reference;
+        bool clearedInTime = false;
+    };
+
+    for (auto* reference : { &e.presetMenuCallout, &e.slotMenuCallout })
+    {
+        auto box = openMenu();
+        *reference = box.getComponent();
+        ReferenceWatch watch (*reference);
+        box->addComponentListener (&watch);
+        box->dismiss();
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return box == nullptr; }, 5000));
+        EXPECT_TRUE (watch.clearedInTime) << (reference == &e.presetMenuCallout ? "preset menu" : "slot menu");
+        e.presetMenuCallout = nullptr;
+    }
+
     auto first = openMenu();
     std::thread worker ([&] { e.closePresetMenu(); });
     worker.join();
@@ -268,5 +291,113 @@ TEST_F (EditorWindow, OpensAndClosesFiftyTimesWhileAWorkerAutomates)
     running.store (false);
     worker.join();
     runMessageLoopFor (50);
+}
+//==============================================================================
+// A host restoring another state while the window is open: the preset bar,
+// the A/B buttons and the advanced panel follow on the editor's own timer,
+// and the open preset menu closes.
+TEST_F (EditorWindow, AStateTheHostRestoresShowsInTheOpenWindow)
+{
+    juce::MemoryBlock restored;
+    {
+        VarkoAudioProcessor other;
+        other.switchToSlotB();
+        ASSERT_TRUE (other.presetManager->loadPresetFile (other.presetManager->getPresetFile ("Factory/Vox Push")));
+        other.setSlotPresetPath (1, "Factory/Vox Push");
+        other.captureBaseline (1);
+        other.setAdvPanelOpen (true);
+        other.getStateInformation (restored);
+    }
+
+    auto& e = openEditor();
+    ASSERT_EQ (e.presetNameButton.getButtonText(), " Default ");
+    ASSERT_TRUE (e.slotAButton.isSelected());
+    ASSERT_FALSE (e.advancedPanel.isVisible());
+    runMessageLoopUntil ([&] { return e.lastStateChangeCount == processor->getStateChangeCounter(); }, 10000);
+    e.showPresetMenu();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return e.isPresetMenuShowing(); }, 10000));
+
+    processor->setStateInformation (restored.getData(), (int) restored.getSize());
+
+    EXPECT_TRUE (runMessageLoopUntil (
+        [&]
+        {
+            return e.presetNameButton.getButtonText() == " Vox Push " && e.slotBButton.isSelected()
+                   && ! e.slotAButton.isSelected() && e.advancedPanel.isVisible()
+                   && e.advancedButton.getToggleState() && e.presetMenuCallout == nullptr;
+        },
+        10000))
+        << e.presetNameButton.getButtonText() << " A " << (int) e.slotAButton.isSelected() << " B "
+        << (int) e.slotBButton.isSelected() << " panel " << (int) e.advancedPanel.isVisible() << " menu "
+        << (int) (e.presetMenuCallout != nullptr);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return e.advancedButton.getButtonText() == "-"; }, 10000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return e.advancedPanel.getAlpha() >= 1.0f; }, 10000));
+}
+
+// A host whose automation lane writes Bypass again while a preset loads
+// (here: at once when the load puts Bypass back): the veil follows the value
+// Bypass has once the load is over.
+TEST_F (EditorWindow, TheBypassVeilFollowsBypassAutomatedDuringAPresetLoad)
+{
+    auto& e = openEditor();
+    setParameter ("Bypass", 1.0f);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return e.bypassOverlay.isVisible(); }, 10000));
+
+    struct AutomationLane : juce::AudioProcessorParameter::Listener
+    {
+        AutomationLane (VarkoAudioProcessorEditor& ed, juce::AudioProcessorParameter& b) : editor (ed), bypass (b) {}
+
+        void parameterValueChanged (int, float value) override
+        {
+            if (! wrote && editor.presetLoadInProgress.load() && value > 0.5f)
+            {
+                wrote = true;
+                bypass.setValueNotifyingHost (0.0f);
+            }
+        }
+
+        void parameterGestureChanged (int, bool) override {}
+
+        VarkoAudioProcessorEditor& editor;
+        juce::AudioProcessorParameter& bypass;
+        bool wrote = false;
+    };
+
+    auto& bypass = *processor->parameters.getParameter ("Bypass");
+    AutomationLane lane (e, bypass);
+    bypass.addListener (&lane);
+    e.loadPreset ("Factory/Vox Push");
+    bypass.removeListener (&lane);
+
+    ASSERT_TRUE (lane.wrote) << "the lane never wrote during the load";
+    ASSERT_EQ (plainValue ("Bypass"), 0.0f);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! e.bypassOverlay.isVisible(); }, 10000))
+        << "the veil still shows over a plug-in that is not bypassed";
+}
+
+// A host shows the editor inside a window of its own that already has the
+// keyboard focus: the editor takes it once it is on screen, so the shortcuts
+// work without a first click.
+TEST_F (EditorWindow, TheEditorTakesTheKeyboardFocusOnceItIsShowing)
+{
+    juce::Component hostWindow;
+    hostWindow.setSize (VarkoAudioProcessorEditor::editorWidth, VarkoAudioProcessorEditor::editorHeight);
+    hostWindow.setTopLeftPosition (80, 80);
+    hostWindow.addToDesktop (0);
+    hostWindow.setVisible (true);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return hostWindow.isShowing(); }, 5000));
+    ASSERT_TRUE (testing_support::focusWindow (hostWindow));
+
+    editor.reset (dynamic_cast<VarkoAudioProcessorEditor*> (processor->createEditor()));
+    ASSERT_NE (editor, nullptr);
+    EXPECT_FALSE (editor->hasKeyboardFocus (true)) << "not on screen yet";
+    hostWindow.addAndMakeVisible (*editor);
+
+    EXPECT_TRUE (editor->hasKeyboardFocus (true));
+    ASSERT_EQ (processor->getActiveSlot(), 0);
+    EXPECT_TRUE (testing_support::pressKey (hostWindow, juce::KeyPress ('A', {}, 'a')));
+    EXPECT_EQ (processor->getActiveSlot(), 1);
+
+    closeEditor();
 }
 } // namespace

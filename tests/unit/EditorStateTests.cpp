@@ -296,6 +296,106 @@ TEST_F (HeadlessEditor, OpeningRestoresTheSavedPanelBypassAndVintageState)
 }
 
 //==============================================================================
+// Each knob of the editor against its parameter: a value set on the knob
+// reaches that parameter (and no other knob's), the knob spans the
+// parameter's range, shows and parses text with its own functions, and draws
+// its value in its own font.
+TEST_F (HeadlessEditor, EveryKnobDrivesItsParameterWithItsOwnTextAndFont)
+{
+    auto& e = *editor;
+
+    struct Case
+    {
+        const char* id;
+        InteractiveSlider* knob;
+        const char* knobType;
+        double value;       // set on the knob
+        const char* shown;  // the knob's text for value; null: the slider's own text function
+        const char* typed;  // parsed against value; null: the slider's own parser
+        double parsed;
+        float fontSize;
+        bool jost, bold;
+    };
+
+    const Case cases[] {
+        { "InGain", &e.inGainKnob, "red", 6.0, nullptr, nullptr, 0.0, 26.0f, true, false },
+        { "OutGain", &e.outGainKnob, "red", -6.0, nullptr, nullptr, 0.0, 26.0f, true, false },
+        { "Attack", &e.attackKnob, "black", 10.0, "10.0ms", nullptr, 0.0, 14.0f, false, true },
+        { "Release", &e.releaseKnob, "black", 100.0, "100ms", nullptr, 0.0, 14.0f, false, true },
+        { "RatioFloat", &e.ratioFader, "slider", 4.0, "4.0:1", nullptr, 0.0, 16.0f, false, false },
+        { "Drive", &e.driveKnob, "orange", 0.25, "25%", "12.5 %", 0.125, 14.0f, false, true },
+        { "Detail", &e.detailKnob, "orange", 3.0, "25%", "50%", 6.0, 14.0f, false, true },
+        { "Depth", &e.depthKnob, "orange", 0.5, nullptr, nullptr, 0.0, 14.0f, false, true },
+        { "ReleaseShape", &e.releaseShapeKnob, "black", 0.5, "50%", "20", 0.2, 14.0f, false, true },
+        { "Mix", &e.mixKnob, "black", 0.125, "12%", "+20", 0.2, 14.0f, false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        auto& knob = *c.knob;
+        const auto range = processor.parameters.getParameterRange (c.id);
+
+        EXPECT_DOUBLE_EQ (knob.getMinimum(), range.start);
+        EXPECT_DOUBLE_EQ (knob.getMaximum(), range.end);
+        EXPECT_EQ (knob.getProperties()[OrvKnobLookAndFeel::knobTypeProperty].toString(), c.knobType);
+
+        // The value must land on this knob's parameter: the other knobs' stay put.
+        std::map<juce::String, float> before;
+        for (const auto& other : cases)
+            before[other.id] = processor.parameters.getRawParameterValue (other.id)->load();
+
+        knob.setValue (c.value, juce::sendNotificationSync);
+        EXPECT_NEAR (processor.parameters.getRawParameterValue (c.id)->load(), c.value, 1.0e-4);
+
+        for (const auto& other : cases)
+            if (juce::String (other.id) != c.id)
+                EXPECT_EQ (processor.parameters.getRawParameterValue (other.id)->load(), before[other.id]) << other.id;
+
+        if (c.shown != nullptr)
+        {
+            ASSERT_TRUE (knob.valueToText != nullptr);
+            EXPECT_EQ (knob.valueToText (c.value), c.shown);
+        }
+        else
+        {
+            EXPECT_FALSE (knob.valueToText != nullptr) << "a formatter where the slider's own text belongs";
+        }
+
+        if (c.typed != nullptr)
+        {
+            ASSERT_TRUE (knob.textToValue != nullptr);
+            EXPECT_NEAR (knob.textToValue (c.typed, c.value), c.parsed, 1.0e-9);
+        }
+        else
+        {
+            EXPECT_FALSE (knob.textToValue != nullptr) << "a parser where the slider's own belongs";
+        }
+
+        EXPECT_FLOAT_EQ (knob.valueTextFontSize, c.fontSize);
+        EXPECT_EQ (knob.valueTextJost, c.jost);
+        EXPECT_EQ (knob.valueTextBold, c.bold);
+    }
+
+    EXPECT_FALSE (e.ratioFader.showValueText);
+    EXPECT_EQ (e.ratioFader.dragPixels, 300);
+    EXPECT_EQ (e.ratioFader.shiftDragPixels, 2500);
+    EXPECT_FALSE (e.ratioFader.isScrollWheelEnabled());
+
+    for (auto* voicing : { &e.speedKnob, &e.tailKnob, &e.dcKnob })
+    {
+        EXPECT_DOUBLE_EQ (voicing->getMinimum(), 0.0);
+        EXPECT_DOUBLE_EQ (voicing->getMaximum(), 100.0);
+        EXPECT_DOUBLE_EQ (voicing->getInterval(), 1.0);
+        ASSERT_TRUE (voicing->valueToText != nullptr);
+        EXPECT_EQ (voicing->valueToText (37.0), "37%");
+        EXPECT_FLOAT_EQ (voicing->valueTextFontSize, 14.0f);
+        EXPECT_TRUE (voicing->valueTextBold);
+        EXPECT_FALSE (voicing->valueTextJost);
+    }
+}
+
+//==============================================================================
 TEST_F (HeadlessEditor, ASnapshotIsCapturedOnlyForTheActiveSlot)
 {
     ASSERT_EQ (processor.getActiveSlot(), 0);
@@ -389,6 +489,33 @@ TEST (ModBackgroundLayer, FadesOverAQuarterSecondAndReversesFromWhereItIs)
     layer.setOpacity (2.0f);
     EXPECT_FLOAT_EQ (layer.getOpacity(), 1.0f);
     EXPECT_FALSE (layer.isTimerRunning());
+}
+
+// MOD switched on and off again before the layer's timer ticks once: the
+// opacity never moved, and the fade toward the first target must not go on.
+TEST (ModBackgroundLayer, EndsAtWhatTheButtonShowsWhenSwitchedBackWithinAFrame)
+{
+    Orvane::ui::ManualAnimationClock clock;
+
+    for (const auto startsOn : { false, true })
+    {
+        SCOPED_TRACE (startsOn ? "off and on again" : "on and off again");
+        VarkoAudioProcessorEditor::ModBackgroundLayer layer;
+        layer.setOpacity (startsOn ? 1.0f : 0.0f);
+
+        layer.fadeTo (! startsOn);
+        layer.fadeTo (startsOn);
+
+        for (int tick = 0; tick < 30 && layer.isTimerRunning(); ++tick)
+        {
+            clock.advance (16);
+            layer.timerCallback();
+        }
+
+        EXPECT_FLOAT_EQ (layer.getOpacity(), startsOn ? 1.0f : 0.0f);
+        EXPECT_FLOAT_EQ (layer.getFadeTarget(), startsOn ? 1.0f : 0.0f);
+        EXPECT_FALSE (layer.isTimerRunning());
+    }
 }
 
 //==============================================================================

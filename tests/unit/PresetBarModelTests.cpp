@@ -223,6 +223,7 @@ TEST (PresetMenuReopenBlock, HoldsForTheBlockAcrossTheCounterWrap)
         { "just before the end", 1000, 1219, true },
         { "at the end", 1000, 1220, false },
         { "long after", 1000, 500000, false },
+        { "closed just before the wrap, now 50 ticks later and still before it", top - 100, top - 50, true },
         { "closed just before the wrap, now just after", top - 100, 50, true },
         { "closed just before the wrap, block over", top - 100, 200, false },
         { "closed before the wrap, now far past it", top - 100, 0x7FFFFFF0u, false },

@@ -1,6 +1,8 @@
 #include "core/VarkoAudioProcessor.h"
 #include "editor/StateClipboard.h"
+#include "editor/VarkoAudioProcessorEditor.h"
 #include "support/SlotStateText.h"
+#include "support/TemporaryConfigHome.h"
 
 #include <gtest/gtest.h>
 
@@ -146,8 +148,24 @@ TEST_F (StateClipboardTest, SlotThatCannotBeReadLeavesTheClipboardAsItWas)
     EXPECT_TRUE (clipboard.canPasteInto (target));
 }
 
-TEST (StateClipboardInstance, IsOnePerProcess)
+// Two plug-in instances of one process, each with its editor: what one
+// editor copies, the other pastes.
+TEST (StateClipboardInstance, ACopyInOneEditorPastesInAnotherInstancesEditor)
 {
-    EXPECT_EQ (&getStateClipboard(), &getStateClipboard());
+    testing_support::TemporaryConfigHome configHome;
+    VarkoAudioProcessor first, second;
+    VarkoAudioProcessorEditor firstEditor (first), secondEditor (second);
+    getStateClipboard().clear();
+
+    auto& mix = *first.parameters.getParameter ("Mix");
+    mix.setValueNotifyingHost (mix.convertTo0to1 (0.3f));
+    ASSERT_TRUE (first.isSlotDirty (0));
+    ASSERT_FALSE (secondEditor.pasteStateIntoSlot (0)) << "nothing copied yet";
+
+    ASSERT_TRUE (firstEditor.copySlotToClipboard (0));
+    ASSERT_TRUE (secondEditor.pasteStateIntoSlot (0));
+    EXPECT_NEAR (second.parameters.getRawParameterValue ("Mix")->load(), 0.3f, 1.0e-6f);
+    EXPECT_TRUE (second.isSlotDirty (0)) << "the copied slot's modified flag comes along";
+    getStateClipboard().clear();
 }
 } // namespace
