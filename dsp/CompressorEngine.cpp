@@ -127,7 +127,7 @@ void CompressorEngine::processCompressorBlock (juce::AudioBuffer<float>& buffer)
     outputStage.beginBlock (c, n, numChannels, gainComputer.vintageAmountNow());
 
     detectorTrack.compute (n, gainComputer.vintageSmoother());
-    gainComputer.beginBlock (n, numChannels);
+    gainComputer.beginBlock (n, numChannels, c, detectorTrack.recordsFrom (0));
     drift.redraw (n);
 
     // The stages, in the order of the signal.

@@ -38,7 +38,7 @@ void GainComputer::prepare (double rate, int capacity, int stretchLength, const 
 
     detailPerSample.resize ((size_t) capacity, 0.0f);
     linkPerSample.resize ((size_t) capacity + 4, 0.0f); // read four at a time
-    vintageRamp.resize ((size_t) stretchLength, 0.0f);
+    vintageRamp.prepare (stretchLength);
 
     for (auto& l : levels)
         l.resize ((size_t) stretchLength + 4, 0.0f);
@@ -93,10 +93,10 @@ void GainComputer::setTargets (const BlockControls& c) noexcept
     detailSmoother.setTargetValue (c.detail);
 }
 
-void GainComputer::beginBlock (int n, int numChannels) noexcept
+void GainComputer::beginBlock (int n, int numChannels, const BlockControls& c, const DetectorRecords& track) noexcept
 {
     smallest = { 1.0f, 1.0f };
-    vintageRampsInBlock = vintageAmount.isSmoothing();
+    vintageRamp.beginBlock (vintageAmount);
     detailRiseStepDb = 24.0f / sampleRate;
     detailFallStepDb = 96.0f / sampleRate;
     blockDetailCurve = makeDetailCurve (detailSmoother.getCurrentValue());
@@ -124,6 +124,13 @@ void GainComputer::beginBlock (int n, int numChannels) noexcept
         releaseShapeCurveCache = makeReleaseShapeCurve (rs);
         cachedReleaseShape = rs;
     }
+
+    // What the block's stretches carry on from one to the next: the curve, and
+    // the choices made once as the block starts.
+    stretchCurve = releaseShapeCurveCache;
+    plainDetectorsInBlock = detectorsRunPlainLaws (c, track);
+    detailRestingInBlock = ! detailRamping && ! (blockDetailCurve.detail > 1.0e-6f) && detailGainsDb[0] == 0.0f
+                           && detailGainsDb[1] == 0.0f;
 }
 
 PerSampleValues GainComputer::link() const noexcept
@@ -172,14 +179,6 @@ void GainComputer::process (const float* const* sideChain, float* const* gains, 
 {
     stretchDetail = detailPerSample.data() + start;
     stretchLink = link().from (start);
-
-    if (start == 0)
-    {
-        stretchCurve = releaseShapeCurveCache;
-        plainDetectorsInBlock = detectorsRunPlainLaws (c, track);
-        detailRestingInBlock = ! detailRamping && ! (blockDetailCurve.detail > 1.0e-6f) && detailGainsDb[0] == 0.0f
-                               && detailGainsDb[1] == 0.0f;
-    }
 
     if (numChannels < 2)
         processMono<Math> (sideChain, gains, detailGains, n, c, track, drift);

@@ -33,13 +33,14 @@ public:
     const juce::SmoothedValue<float>& vintageSmoother() const noexcept { return vintageAmount; }
     PerSampleValues captureVintageRamp (int n) noexcept
     {
-        return captureRamp (vintageAmount, vintageRampsInBlock, vintageRamp, n);
+        return vintageRamp.capture (vintageAmount, n);
     }
 
     void setTargets (const BlockControls& c) noexcept;
 
-    // Once per block, before process: Detail and the link for each sample.
-    void beginBlock (int n, int numChannels) noexcept;
+    // Once per block, before process: Detail and the link for each sample,
+    // and what the block's stretches share (track holds the block's records).
+    void beginBlock (int n, int numChannels, const BlockControls& c, const DetectorRecords& track) noexcept;
     PerSampleValues link() const noexcept;
 
     // One stretch of the block: n samples from sample start of the block on.
@@ -109,14 +110,15 @@ private:
 
     // Per-sample control values while their smoothers ramp: Detail and the
     // link for the whole block, and (in process) from the stretch's start.
-    std::vector<float> detailPerSample, linkPerSample, vintageRamp;
+    std::vector<float> detailPerSample, linkPerSample;
+    StretchRamp vintageRamp;
     const float* stretchDetail = nullptr;
     PerSampleValues stretchLink;
 
     // The block-wise passes' envelopes of the linked and the two channel
     // detectors, turned into levels in dB in place.
     std::array<std::vector<float>, 3> levels;
-    bool detailRamping = false, linkRamping = false, vintageRampsInBlock = false;
+    bool detailRamping = false, linkRamping = false;
 
     // What a stretch carries on from the one before it in the same block: the
     // release-shape curve, and the choices made once as the block started.

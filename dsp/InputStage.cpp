@@ -46,7 +46,7 @@ void InputStage::prepare (double sampleRate, int stretchLength, float inGainDb, 
 
     resetSmoother (gainSmoother, sampleRate, controlSmoothingSeconds, decibelsToGainOrZero (inGainDb));
     resetSmoother (transformerAmount, sampleRate, controlSmoothingSeconds, transformerOn ? 1.0f : 0.0f);
-    gainRamp.resize ((size_t) stretchLength, 0.0f);
+    gainRamp.prepare (stretchLength);
 
     for (size_t k = 0; k < 2; ++k)
     {
@@ -54,7 +54,7 @@ void InputStage::prepare (double sampleRate, int stretchLength, float inGainDb, 
         driveFactors[k].resize ((size_t) stretchLength, 0.0f);
     }
 
-    transformerRamp.resize ((size_t) stretchLength, 0.0f);
+    transformerRamp.prepare (stretchLength);
 }
 
 void InputStage::reset() noexcept
@@ -70,8 +70,8 @@ void InputStage::setTargets (float inGainDb, bool transformerOn) noexcept
 {
     gainSmoother.setTargetValue (decibelsToGainOrZero (inGainDb));
     transformerAmount.setTargetValue (transformerOn ? 1.0f : 0.0f);
-    gainRampsInBlock = gainSmoother.isSmoothing();
-    transformerRampsInBlock = transformerAmount.isSmoothing();
+    gainRamp.beginBlock (gainSmoother);
+    transformerRamp.beginBlock (transformerAmount);
 }
 
 void InputStage::sanitise (const juce::dsp::AudioBlock<float>& block) noexcept
@@ -104,8 +104,8 @@ void InputStage::process (const juce::dsp::AudioBlock<float>& block, const PerSa
                           AnalogueDrift& drift) noexcept
 {
     const auto n = (int) block.getNumSamples();
-    const auto gain = captureRamp (gainSmoother, gainRampsInBlock, gainRamp, n);
-    const auto transformer = captureRamp (transformerAmount, transformerRampsInBlock, transformerRamp, n);
+    const auto gain = gainRamp.capture (gainSmoother, n);
+    const auto transformer = transformerRamp.capture (transformerAmount, n);
 
     if (block.getNumChannels() < 2)
     {

@@ -42,7 +42,6 @@ private:
 
     juce::SmoothedValue<float> gainSmoother, transformerAmount;
     std::array<Biquad<float>, 2> lowShelf, highShelf;
-    bool gainRampsInBlock = false, transformerRampsInBlock = false;
-    std::vector<float> gainRamp, transformerRamp;
+    StretchRamp gainRamp, transformerRamp;
     std::array<std::vector<float>, 2> shelved, driveFactors;
 };

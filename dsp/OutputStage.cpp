@@ -84,9 +84,9 @@ void OutputStage::prepare (double rate, int stretchLength, const BlockControls& 
         f.depthShelf.setCoefficients (depthShelfTable[(size_t) depthShelfIndex]);
     }
 
-    driveRamp.resize ((size_t) stretchLength, 0.0f);
-    outputGainRamp.resize ((size_t) stretchLength, 0.0f);
-    outputTransformerRamp.resize ((size_t) stretchLength, 0.0f);
+    driveRamp.prepare (stretchLength);
+    outputGainRamp.prepare (stretchLength);
+    outputTransformerRamp.prepare (stretchLength);
 
     for (auto& row : harmonicsInput)
         row.resize ((size_t) stretchLength, 0.0f);
@@ -172,9 +172,9 @@ void OutputStage::beginBlock (const BlockControls& c, int n, int numChannels, fl
     drivePresenceSmoother.setTargetValue (clamp01 (c.drive));
 
     updateFilterSelections (c, n, std::min (numChannels, 2));
-    driveRampsInBlock = driveSmoother.isSmoothing();
-    outputGainRampsInBlock = outputGainSmoother.isSmoothing();
-    outputTransformerRampsInBlock = outputTransformerAmount.isSmoothing();
+    driveRamp.beginBlock (driveSmoother);
+    outputGainRamp.beginBlock (outputGainSmoother);
+    outputTransformerRamp.beginBlock (outputTransformerAmount);
 
     blockStage = makeColourStage (c);
     driveMakeup = driveMakeupCache.get (-4.0f * driveSmoother.getCurrentValue());
@@ -188,10 +188,9 @@ void OutputStage::process (const juce::dsp::AudioBlock<float>& block, const floa
     const auto n = (int) block.getNumSamples();
     Ramps r;
     r.vintage = vintage;
-    r.drive = captureRamp (driveSmoother, driveRampsInBlock, driveRamp, n);
-    r.outputGain = captureRamp (outputGainSmoother, outputGainRampsInBlock, outputGainRamp, n);
-    r.outputTransformer =
-        captureRamp (outputTransformerAmount, outputTransformerRampsInBlock, outputTransformerRamp, n);
+    r.drive = driveRamp.capture (driveSmoother, n);
+    r.outputGain = outputGainRamp.capture (outputGainSmoother, n);
+    r.outputTransformer = outputTransformerRamp.capture (outputTransformerAmount, n);
 
     if (block.getNumChannels() < 2)
     {

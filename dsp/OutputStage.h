@@ -74,8 +74,7 @@ private:
     CachedDecibelsToGain driveMakeupCache, vintageMakeupCache;
     float driveMakeup = 1.0f, vintageMakeup = 1.0f;
 
-    bool driveRampsInBlock = false, outputGainRampsInBlock = false, outputTransformerRampsInBlock = false;
-    std::vector<float> driveRamp, outputGainRamp, outputTransformerRamp;
+    StretchRamp driveRamp, outputGainRamp, outputTransformerRamp;
 
     // Per-block rows for the stereo saturators: each channel's harmonics
     // input (later the Drive tone filter's), the per-sample all-mode amount

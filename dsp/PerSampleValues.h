@@ -21,32 +21,41 @@ struct PerSampleValues
     }
 };
 
-// Advances a smoother over n samples of a block, which its stage may run in
-// stretches. rampsInBlock tells whether the smoother ramped as the block
-// started: then every step is written to storage (sized at preparation) and
-// the result points there, even once the ramp has ended within the block, so
+// A smoother's values over a block that its stage runs in stretches. Whether
+// the smoother ramps is decided as the block starts: then every step of each
+// stretch is written to the row (one stretch long, sized at preparation) and
+// the values point there, even once the ramp has ended within the block, so
 // each stretch sees what a single pass over the whole block would.
-inline PerSampleValues captureRamp (juce::SmoothedValue<float>& s, bool rampsInBlock, std::vector<float>& storage,
-                                    int n) noexcept
+struct StretchRamp
 {
-    PerSampleValues v;
+    std::vector<float> row;
+    bool rampsInBlock = false;
 
-    if (rampsInBlock)
+    void prepare (int stretchLength) { row.resize ((size_t) stretchLength, 0.0f); }
+    void beginBlock (const juce::SmoothedValue<float>& s) noexcept { rampsInBlock = s.isSmoothing(); }
+
+    // Advances the smoother over the n samples of the next stretch.
+    PerSampleValues capture (juce::SmoothedValue<float>& s, int n) noexcept
     {
-        auto* values = storage.data();
+        PerSampleValues v;
 
-        for (int i = 0; i < n; ++i)
-            values[i] = s.getNextValue();
+        if (rampsInBlock)
+        {
+            auto* values = row.data();
 
-        v.values = values;
+            for (int i = 0; i < n; ++i)
+                values[i] = s.getNextValue();
+
+            v.values = values;
+        }
+        else
+        {
+            v.constant = s.getCurrentValue();
+        }
+
+        return v;
     }
-    else
-    {
-        v.constant = s.getCurrentValue();
-    }
-
-    return v;
-}
+};
 
 // A control that is advanced once per sample while it ramps and otherwise
 // contributes its settled value to every sample.

@@ -44,7 +44,7 @@ void SideChainFilters::prepare (double rate, int stretchLength, int hpfIndex, in
     warmUpSamples = std::max (1, juce::roundToInt (0.003 * rate));
     warmUpCounter = 0;
 
-    highPassRamp.resize ((size_t) stretchLength, 0.0f);
+    highPassRamp.prepare (stretchLength);
     lowPassFadeRamp.resize ((size_t) stretchLength, 0.0f);
 }
 
@@ -105,7 +105,7 @@ void SideChainFilters::updateLowPassSwitch (int lpfIndex) noexcept
 void SideChainFilters::update (int hpfIndex, int lpfIndex, float hpfHz, float lpfHz) noexcept
 {
     highPassAmount.setTargetValue (hpfIndex > 0 ? 1.0f : 0.0f);
-    highPassRampsInBlock = highPassAmount.isSmoothing();
+    highPassRamp.beginBlock (highPassAmount);
     updateLowPassSwitch (lpfIndex);
 
     if (hpfIndex > 0 && (std::abs (hpfHz - highPassHz) > 0.25f || highPassHz <= 0.0f))
@@ -182,7 +182,7 @@ int SideChainFilters::runLowPassSwitch (int n) noexcept
 void SideChainFilters::process (const juce::dsp::AudioBlock<const float>& input, float* const* sideChain) noexcept
 {
     const auto n = (int) input.getNumSamples();
-    const auto amount = captureRamp (highPassAmount, highPassRampsInBlock, highPassRamp, n);
+    const auto amount = highPassRamp.capture (highPassAmount, n);
     const auto lowPassSamples = runLowPassSwitch (n);
 
     if (input.getNumChannels() < 2)

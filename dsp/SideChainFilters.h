@@ -62,6 +62,6 @@ private:
     int warmUpSamples = 1;
     int warmUpCounter = 0;
 
-    bool highPassRampsInBlock = false;
-    std::vector<float> highPassRamp, lowPassFadeRamp;
+    StretchRamp highPassRamp;
+    std::vector<float> lowPassFadeRamp;
 };

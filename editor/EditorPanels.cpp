@@ -123,7 +123,7 @@ void VarkoAudioProcessorEditor::InfoPanelToggleHitboxButton::mouseUp (const juce
 //==============================================================================
 void VarkoAudioProcessorEditor::InfoPanelAutoCloseMouseListener::mouseDown (const juce::MouseEvent& e)
 {
-    if (owner.closing.load() || owner.activeOverlayCount.load() > 0 || ! owner.infoPanel.isVisible())
+    if (owner.closing.load() || owner.isDialogUp() || ! owner.infoPanel.isVisible())
         return;
 
     const auto screenPoint = e.getScreenPosition();

@@ -47,33 +47,26 @@ void VarkoAudioProcessorEditor::parameterChanged (const juce::String& parameterI
     if (parameterID == "Bypass")
     {
         bypassOn.store (newValue > 0.5f, std::memory_order_release);
-        bypassDirty.store (true, std::memory_order_release);
-        poller.raise();
+        raiseRefresh (bypassDirty);
         return;
     }
 
     if (parameterID == "MOD")
     {
         modOn.store (newValue > 0.5f, std::memory_order_release);
-        modDirty.store (true, std::memory_order_release);
-        poller.raise();
+        raiseRefresh (modDirty);
     }
     else if (parameterID == "SafeLimiterMode")
     {
-        limiterModeDirty.store (true, std::memory_order_release);
-        poller.raise();
+        raiseRefresh (limiterModeDirty);
     }
     else if (parameterID == "DualMono")
     {
-        channelModeDirty.store (true, std::memory_order_release);
-        poller.raise();
+        raiseRefresh (channelModeDirty);
     }
 
     if (programmaticChangeDepth.load() <= 0)
-    {
-        presetEditDirty.store (true, std::memory_order_release);
-        poller.raise();
-    }
+        raiseRefresh (presetEditDirty);
 }
 
 //==============================================================================
@@ -106,9 +99,7 @@ void VarkoAudioProcessorEditor::handleAsyncUpdate()
         refreshChannelModeButton();
 
     if (presetEditDirty.exchange (false))
-    {
         raisePresetLabelRefresh();
-    }
 
     if (presetLabelDirty.exchange (false))
         updatePresetNameDisplay();
@@ -171,11 +162,14 @@ void VarkoAudioProcessorEditor::timerCallback()
     refreshLayering();
 }
 
-void VarkoAudioProcessorEditor::raisePresetLabelRefresh()
+// Any thread: the flag is consumed by the poller's next tick.
+void VarkoAudioProcessorEditor::raiseRefresh (std::atomic<bool>& flag) noexcept
 {
-    presetLabelDirty.store (true, std::memory_order_release);
+    flag.store (true, std::memory_order_release);
     poller.raise();
 }
+
+void VarkoAudioProcessorEditor::raisePresetLabelRefresh() { raiseRefresh (presetLabelDirty); }
 
 // A host that restores a state while the window is open changes the active
 // slot and the advanced panel's flag behind the editor's back; the A/B
@@ -254,7 +248,7 @@ void VarkoAudioProcessorEditor::refreshLayering()
 // next letters would become shortcuts.
 void VarkoAudioProcessorEditor::bringActiveOverlayToFront()
 {
-    if (activeOverlayCount.load() > 0 && activeOverlay != nullptr)
+    if (isDialogUp() && activeOverlay != nullptr)
         activeOverlay->toFront (! activeOverlay->hasKeyboardFocus (true));
 }
 

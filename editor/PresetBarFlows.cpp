@@ -212,21 +212,17 @@ bool VarkoAudioProcessorEditor::loadPresetIntoActiveSlot (const juce::String& ke
 // follow the values as they are now.
 void VarkoAudioProcessorEditor::followValuesMissedDuringLoad()
 {
-    const std::tuple<const char*, std::atomic<bool>*, std::atomic<bool>*> followed[] {
-        { "Bypass", &bypassOn, &bypassDirty }, { "MOD", &modOn, &modDirty }
-    };
-
-    for (auto [id, on, dirty] : followed)
+    const auto follow = [this] (const char* id, std::atomic<bool>& on, std::atomic<bool>& dirty)
     {
         auto* raw = processor.parameters.getRawParameterValue (id);
         const auto now = raw != nullptr && raw->load() > 0.5f;
 
-        if (on->exchange (now) != now)
-        {
-            dirty->store (true, std::memory_order_release);
-            poller.raise();
-        }
-    }
+        if (on.exchange (now) != now)
+            raiseRefresh (dirty);
+    };
+
+    follow ("Bypass", bypassOn, bypassDirty);
+    follow ("MOD", modOn, modDirty);
 }
 
 void VarkoAudioProcessorEditor::refreshAfterPresetLoad()

@@ -82,7 +82,7 @@ PresetCatalogue buildPresetCatalogue (const std::vector<PresetEntry>& entries)
         }
 
         auto named = entry;
-        named.name = presetKeyDisplayName (entry.key);
+        named.name = name;
 
         if (folder.equalsIgnoreCase ("User"))
             catalogue.userPresets.push_back (named);

@@ -257,10 +257,10 @@ void VarkoAudioProcessorEditor::resized()
     const auto w = getWidth();
     const auto h = getHeight();
 
-    if (activeOverlayCount.load() > 0 && activeOverlay != nullptr)
+    if (isDialogUp() && activeOverlay != nullptr)
     {
         activeOverlay->setBounds (0, 0, w, h);
-        activeOverlay->toFront (true);
+        bringActiveOverlayToFront();
         return;
     }
 

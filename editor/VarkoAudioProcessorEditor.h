@@ -150,6 +150,7 @@ public:
     //==============================================================================
     // Refresh cycle and layering.
     void refreshChannelModeButton();
+    void raiseRefresh (std::atomic<bool>& flag) noexcept;
     void raisePresetLabelRefresh();
     void followRestoredState();
     void refreshLayering();

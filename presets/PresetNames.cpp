@@ -2,6 +2,8 @@
 
 #include "presets/PresetKeys.h"
 
+#include <string>
+
 namespace
 {
 const juce::String invalidNameMessage ("Preset name is invalid.");
@@ -51,8 +53,10 @@ juce::String withoutLeadingDotsAndSpaces (juce::String s)
 // extension may stay at the end of a name.
 juce::String withoutPresetExtensions (juce::String s)
 {
+    const auto extensionLength = (int) std::char_traits<char>::length (presetFileExtension);
+
     while (s.endsWithIgnoreCase (presetFileExtension))
-        s = s.dropLastCharacters (4).trim();
+        s = s.dropLastCharacters (extensionLength).trim();
 
     return s;
 }
@@ -106,12 +110,7 @@ juce::String reject (juce::String& error)
 juce::String sanitisePresetName (const juce::String& name, juce::String& error)
 {
     error.clear();
-    auto s = name.trim();
-
-    if (s.endsWithIgnoreCase (presetFileExtension))
-        s = s.dropLastCharacters (4).trim();
-
-    s = withSingleSpaces (withForbiddenCharactersAsSpaces (s).trim()).trim();
+    auto s = withSingleSpaces (withForbiddenCharactersAsSpaces (name.trim()).trim()).trim();
     s = withCleanEnds (s);
 
     if (isUnusable (s))

@@ -1,8 +1,7 @@
 #include "host/PluginHost.h"
+#include "support/SignalPathHarness.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 namespace
 {
@@ -131,39 +130,6 @@ bool sameAudio (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float
     return true;
 }
 
-// Noise with -0, subnormals and random finite bit patterns mixed in: values
-// that only a plain copy, not arithmetic on the dry signal, gives back.
-juce::AudioBuffer<float> hostAwkwardBits (int numSamples, int seed)
-{
-    auto audio = hostNoise (numSamples, 0.5f, seed);
-    juce::Random random (seed);
-    const uint32_t awkward[] { 0x80000000u, 0x00000001u, 0x80000001u, 0x007fffffu, 0x807fffffu };
-
-    for (int c = 0; c < 2; ++c)
-        for (int i = c; i < numSamples; i += 2)
-        {
-            auto bits = i % 4 == c ? awkward[(size_t) (i / 4) % std::size (awkward)] : (uint32_t) random.nextInt();
-
-            if ((bits & 0x7f800000u) == 0x7f800000u)
-                bits &= ~0x00800000u; // finite
-
-            float f;
-            std::memcpy (&f, &bits, sizeof (f));
-            audio.setSample (c, i, f);
-        }
-
-    return audio;
-}
-
-bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    for (int c = 0; c < a.getNumChannels(); ++c)
-        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-
-    return true;
-}
-
 TEST_F (Vst3Bundle, BypassAndMixZeroGiveTheInputBackBitForBitOnceTheirFadeHasRun)
 {
     struct DryCase
@@ -181,12 +147,14 @@ TEST_F (Vst3Bundle, BypassAndMixZeroGiveTheInputBackBitForBitOnceTheirFadeHasRun
         auto fade = hostNoise (4800, 0.5f, 1);
         varkohost::processInBlocks (plugin(), fade, 512);
 
-        auto audio = hostAwkwardBits (4096, 2);
+        // -0, subnormals and random finite bit patterns: values that only a
+        // plain copy, not arithmetic on the dry signal, gives back.
+        auto audio = testing_support::withZerosAndSubnormals (testing_support::randomFiniteBits (2, 4096, 2));
         const auto original = audio;
         varkohost::processInBlocks (plugin(), audio, 512);
         plugin().releaseResources();
         p->setValueNotifyingHost (c.normalValue);
-        EXPECT_TRUE (sameBits (audio, original)) << c.id;
+        EXPECT_TRUE (testing_support::identical (audio, original)) << c.id;
     }
 }
 

@@ -4,6 +4,51 @@
 
 namespace testing_support
 {
+namespace
+{
+float fromBits (uint32_t bits)
+{
+    float f;
+    std::memcpy (&f, &bits, sizeof (f));
+    return f;
+}
+} // namespace
+
+// Samples that arithmetic on the dry copy would not give back: -0, and
+// subnormals, which the path's denormal flushing turns into 0.
+juce::AudioBuffer<float> withZerosAndSubnormals (juce::AudioBuffer<float> audio)
+{
+    const float awkward[] { -0.0f, fromBits (0x00000001u), fromBits (0x80000001u), fromBits (0x007fffffu),
+                            fromBits (0x807fffffu), fromBits (0x00012345u), fromBits (0x80400000u), 0.0f };
+
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+        for (int i = c; i < audio.getNumSamples(); i += 3)
+            audio.setSample (c, i, awkward[(size_t) (i / 3 + c) % std::size (awkward)]);
+
+    return audio;
+}
+
+// Random bit patterns, every one a finite float: normal, subnormal or zero of
+// either sign, from the smallest to the largest magnitude.
+juce::AudioBuffer<float> randomFiniteBits (int numChannels, int numSamples, juce::int64 seed)
+{
+    juce::AudioBuffer<float> audio (numChannels, numSamples);
+    juce::Random random (seed);
+
+    for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < numSamples; ++i)
+        {
+            auto bits = (uint32_t) random.nextInt();
+
+            if ((bits & 0x7f800000u) == 0x7f800000u)
+                bits &= ~0x00800000u; // not infinite or NaN
+
+            audio.setSample (c, i, fromBits (bits));
+        }
+
+    return audio;
+}
+
 SignalPathHarness::SignalPathHarness (int numChannels) : proc (std::make_unique<VarkoAudioProcessor>())
 {
     const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();

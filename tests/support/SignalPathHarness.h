@@ -35,6 +35,12 @@ private:
 juce::AudioBuffer<float> noise (int numChannels, int numSamples, float amplitude, juce::int64 seed);
 juce::AudioBuffer<float> squareWave (int numChannels, int numSamples, float amplitude, int halfPeriod);
 bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
+
+// Samples that arithmetic on a dry signal would not give back bit for bit:
+// -0 and subnormals written over every third sample of audio, and random
+// bit patterns that are all finite floats.
+juce::AudioBuffer<float> withZerosAndSubnormals (juce::AudioBuffer<float> audio);
+juce::AudioBuffer<float> randomFiniteBits (int numChannels, int numSamples, juce::int64 seed);
 bool allFinite (const juce::AudioBuffer<float>& a);
 
 // A demanding setting with every stage of the path engaged.
